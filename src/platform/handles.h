@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <utility>
 
 namespace tovi::platform {
 
@@ -25,6 +26,21 @@ struct LocalFreer {
 struct GdiDeleter {
     void operator()(HGDIOBJ h) const {
         if (h) DeleteObject(h);
+    }
+};
+struct FindCloser {
+    void operator()(HANDLE h) const {
+        if (h && h != INVALID_HANDLE_VALUE) FindClose(h);
+    }
+};
+struct IconDestroyer {
+    void operator()(HICON h) const {
+        if (h) DestroyIcon(h);
+    }
+};
+struct MenuDestroyer {
+    void operator()(HMENU h) const {
+        if (h) DestroyMenu(h);
     }
 };
 }  // namespace detail
@@ -69,5 +85,81 @@ template <class T>
 using unique_hlocal = std::unique_ptr<T, detail::LocalFreer>;
 template <class T>
 using unique_gdi = std::unique_ptr<std::remove_pointer_t<T>, detail::GdiDeleter>;
+using unique_hfont = unique_gdi<HFONT>;
+using unique_hbrush = unique_gdi<HBRUSH>;
+using unique_hpen = unique_gdi<HPEN>;
+using unique_hbitmap = unique_gdi<HBITMAP>;
+using unique_hicon = std::unique_ptr<std::remove_pointer_t<HICON>, detail::IconDestroyer>;
+using unique_hmenu = std::unique_ptr<std::remove_pointer_t<HMENU>, detail::MenuDestroyer>;
+
+// FindFirstFileW/FindFirstFileExW search; INVALID_HANDLE_VALUE counts as empty.
+class unique_find {
+public:
+    unique_find() = default;
+    explicit unique_find(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    unique_find(const unique_find&) = delete;
+    unique_find& operator=(const unique_find&) = delete;
+    unique_find(unique_find&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    unique_find& operator=(unique_find&& o) noexcept {
+        if (this != &o) {
+            detail::FindCloser{}(h_);
+            h_ = std::exchange(o.h_, nullptr);
+        }
+        return *this;
+    }
+    ~unique_find() { detail::FindCloser{}(h_); }
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+
+private:
+    HANDLE h_ = nullptr;
+};
+
+// BeginPaint/EndPaint for one WM_PAINT.
+class PaintScope {
+public:
+    explicit PaintScope(HWND hwnd) : hwnd_(hwnd) { dc_ = BeginPaint(hwnd, &ps_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    ~PaintScope() { EndPaint(hwnd_, &ps_); }
+    HDC dc() const { return dc_; }
+    const RECT& area() const { return ps_.rcPaint; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_ = nullptr;
+};
+
+// SelectObject with the previous object put back at the end of the scope.
+class SelectScope {
+public:
+    SelectScope(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
+    SelectScope(const SelectScope&) = delete;
+    SelectScope& operator=(const SelectScope&) = delete;
+    ~SelectScope() {
+        if (old_) SelectObject(dc_, old_);
+    }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// GetDC/ReleaseDC.
+class WindowDC {
+public:
+    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    ~WindowDC() {
+        if (dc_) ReleaseDC(hwnd_, dc_);
+    }
+    HDC get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
 
 }  // namespace tovi::platform
