@@ -11,8 +11,6 @@
 namespace tovi::installer {
 namespace {
 
-constexpr std::string_view kTemporarySuffix = ".tovihub-new";
-
 // A running program's image cannot be opened for writing; a rename, though, would
 // succeed on Windows and slip the new file in under a running Client. Asking for
 // write access first keeps "the Client runs" an error, as overwriting in place was.

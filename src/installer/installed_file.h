@@ -5,6 +5,9 @@
 
 namespace tovi::installer {
 
+// Appended to the file's name while the new content is being written.
+inline constexpr std::string_view kTemporarySuffix = ".tovihub-new";
+
 // Puts content into folder\name so that the old file stays whole until the new
 // one is complete on disk: written to a temporary name in the same folder, then
 // moved over the old one. A file in use (a running Client) fails with the

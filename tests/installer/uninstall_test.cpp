@@ -70,6 +70,8 @@ TEST(UninstallTest, RemovesEverythingAndTheFolderAfterTheUninstallerHasEnded) {
     ASSERT_TRUE(world.waitForRun("powershell"));
     std::this_thread::sleep_for(std::chrono::seconds(10));
     EXPECT_TRUE(std::filesystem::exists(world.uninstaller()));
+    EXPECT_TRUE(std::filesystem::exists(world.installedClient()));
+    EXPECT_TRUE(std::filesystem::exists(world.installFolder() / "tovi.hub.ico"));
     SetupRun::press(*last, IDOK);
     EXPECT_EQ(run.finish(), 0u);
     EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(world.installFolder()); }));

@@ -29,6 +29,11 @@ constexpr std::string_view kRemoveFolder =
     "Wait-Process -Id %n -ErrorAction SilentlyContinue; Start-Sleep -Milliseconds 1200; "
     "Remove-Item -LiteralPath %s -Recurse -Force -ErrorAction SilentlyContinue";
 
+// The same removal after a fixed pause only, without waiting for a process.
+constexpr std::string_view kRemoveFolderAfterPause =
+    "Start-Sleep -Milliseconds %n; Remove-Item -LiteralPath %s -Recurse -Force -ErrorAction "
+    "SilentlyContinue";
+
 std::wstring widen(std::string_view s) {
     if (s.empty()) return {};
     const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
@@ -149,6 +154,12 @@ unsigned removeShortcuts() {
     return 0;
 }
 
+unsigned removeFolderAfterPause(const std::vector<std::wstring>& v) {
+    Sleep(static_cast<DWORD>(std::stoul(v[0])));
+    removeTree(v[1]);
+    return 0;
+}
+
 unsigned removeFolderAfter(const std::vector<std::wstring>& v) {
     const DWORD pid = static_cast<DWORD>(std::stoul(v[0]));
     if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
@@ -172,6 +183,7 @@ std::optional<unsigned> runSetupScript(const std::vector<std::string>& args) {
     if (match(script, kCreateShortcuts, values)) return createShortcuts(values);
     if (match(script, kRemoveShortcuts, values)) return removeShortcuts();
     if (match(script, kRemoveFolder, values)) return removeFolderAfter(values);
+    if (match(script, kRemoveFolderAfterPause, values)) return removeFolderAfterPause(values);
     return std::nullopt;
 }
 
