@@ -68,6 +68,8 @@ bool clientRunsFrom(const std::filesystem::path& dir) {
 
 TEST(InstallTest, FreshInstallWritesEverythingAndStartsTheClient) {
     SetupWorld world;
+    // The user's own desktop: never the Linux home folder Wine links it to.
+    ASSERT_EQ(desktopShortcut(), world.profile() / "Desktop" / "tovi.hub.lnk");
     SetupRun run(setupExecutable());
     EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
     HWND done = run.nextBox();
