@@ -83,6 +83,15 @@ public:
         return uitest::waitForMessageBox(process_->id(), kSetupCaption, kWaitLimit);
     }
     static std::string textOf(HWND box) { return uitest::messageBoxText(box); }
+    // The box's buttons among OK, Yes and No: what its style asked for.
+    static std::vector<int> buttonsOf(HWND box) {
+        std::vector<int> buttons;
+        for (int id : {uitest::kButtonOk, uitest::kButtonYes, uitest::kButtonNo}) {
+            if (HWND button = uitest::controlById(box, id); button && uitest::isVisible(button))
+                buttons.push_back(id);
+        }
+        return buttons;
+    }
     // Presses a button of the box (uitest::kButtonYes, kButtonNo, kButtonOk) and waits until it has closed.
     static bool press(HWND box, int button) { return uitest::answerMessageBox(box, button); }
     // Answers the next box with the button and returns its text (empty when no box came).
