@@ -66,8 +66,14 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
             if (contains(droppedAnchors, alias)) return unreadable();
 
     // The last line of a text that ends in a line feed is the empty rest after it.
-    if (!kept.empty() && kept.back() + 1 == all.size() && all.back().empty() && all.size() > 1)
-        kept.pop_back();
+    // A block scalar on the last line of a text without one has no final line break,
+    // which the block written after it would add.
+    if (!kept.empty() && kept.back() + 1 == all.size()) {
+        if (all.back().empty() && all.size() > 1)
+            kept.pop_back();
+        else if (scan.back().inBreakEndingScalar)
+            return unreadable();
+    }
     std::vector<std::string_view> keptLines;
     keptLines.reserve(kept.size());
     for (std::size_t i : kept) keptLines.push_back(all[i]);

@@ -20,8 +20,9 @@ namespace tovi {
 // Refused ("не удалось прочитать YAML") when a writer's entries cannot be added to
 // the document line by line: its root is not a block mapping at column 0, it holds
 // several documents or a document end marker, a removed entry defines an anchor
-// that a kept line uses, or a top-level key is written in a form that is not
-// compared (an explicit "? " key, a key with an anchor or tag).
+// that a kept line uses, a top-level key is written in a form that is not compared
+// (an explicit "? " key, a key with an anchor or tag), or the text ends inside a
+// block scalar without a final line feed (the added block would give the value one).
 Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::string>& names);
 
 Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,

@@ -43,6 +43,7 @@ private:
     // Lines indented deeper than this column continue an open block or plain scalar.
     long scalarParent_ = -1;
     bool keeping_ = false;
+    bool stripping_ = false;
     // The column of the innermost key or sequence entry met on this line.
     long owner_ = -1;
 
@@ -70,6 +71,7 @@ private:
             if (blankLine || static_cast<long>(spaces) > scalarParent_) {
                 out.kind = YamlLineKind::continuation;
                 out.inKeepingScalar = keeping_;
+                out.inBreakEndingScalar = !stripping_;
                 return;
             }
             mode_ = Mode::block;
@@ -216,12 +218,14 @@ private:
                 return;
             }
             if (c == '|' || c == '>') {
-                keeping_ = false;
+                keeping_ = stripping_ = false;
                 while (!atEnd() && !isBlank(at())) {
                     if (at() == '+') keeping_ = true;
+                    if (at() == '-') stripping_ = true;
                     ++pos_;
                 }
                 out.inKeepingScalar = keeping_;
+                out.inBreakEndingScalar = !stripping_;
                 mode_ = Mode::blockScalar;
                 scalarParent_ = owner_ >= 0 ? owner_ : fallbackParent(indent);
                 return;

@@ -33,6 +33,10 @@ struct YamlLine {
     // The line is content of a block scalar that keeps its trailing line breaks
     // ("|+", ">+"), so blank lines after it belong to the value.
     bool inKeepingScalar = false;
+    // The line is the header or content of a block scalar that ends with a line
+    // break ("|", ">", "|+", ">+"; not "|-"): when the text ends on it without a line
+    // feed, the value has no final line break, and any line added after it gives it one.
+    bool inBreakEndingScalar = false;
     // Anchors (&name) defined and aliases (*name) used on this line.
     std::vector<std::string> anchors;
     std::vector<std::string> aliases;

@@ -50,6 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         // An anchor in a removed entry that a kept line still uses.
         RefusalCase{"HermesAnchorUsedAfterRemoval", "hermes", "model: &m gpt\nfallback: *m\n", true},
         RefusalCase{"HermesAnchorFromKeptEntry", "hermes", "fallback: &m gpt\nmodel: *m\n", false},
+        // A block scalar that ends the text without a line feed has no final line break.
+        RefusalCase{"OpenClawBlockScalarAtEndWithoutLineFeed", "openclaw-yaml", "notes: |\n  text", true},
+        RefusalCase{"OpenClawBlockScalarAtEnd", "openclaw-yaml", "notes: |\n  text\n", false},
+        RefusalCase{"OpenClawStrippedBlockScalarAtEnd", "openclaw-yaml", "notes: |-\n  text", false},
+        RefusalCase{"OpenClawRemovedBlockScalarAtEnd", "openclaw-yaml", "notes: x\nmodel: |\n  text", false},
         // TOML: a parent of the written table is an inline table, which cannot grow.
         RefusalCase{"CodexProvidersInlineTable", "codex",
                     "model_providers = { other = { name = \"x\" } }\n", true},
