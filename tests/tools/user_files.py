@@ -341,15 +341,16 @@ def yaml_file(rnd, writer):
         value = _yaml_value(rnd, 2)
         block_at_end = any(re.search(r"(^|[ :-])[|>]\+?($| )", v) for v in value)
         if rnd.random() < 0.1 and value[0] == "" and len(value) > 1:
-            anchors[name] = "a" + str(len(anchors))
+            anchors[name] = ("m" if not value[1].lstrip().startswith("-") else "s") + str(len(anchors))
             value[0] = " &" + anchors[name]
         lines.append(_yaml_key(rnd, name) + value[0])
         lines += value[1:]
     if anchors and rnd.random() < 0.7:
         owner, anchor = rnd.choice(sorted(anchors.items()))
         alias_key = rnd.choice(["fallback", "defaults"])
-        lines.append(alias_key + ": *" + anchor if rnd.random() < 0.5 else
-                     alias_key + ":\n  <<: *" + anchor + "\n  extra: 1")
+        merge = anchor.startswith("m") and rnd.random() < 0.5  # only a mapping merges
+        lines.append(alias_key + ":\n  <<: *" + anchor + "\n  extra: 1" if merge else
+                     alias_key + ": *" + anchor)
         refuse = refuse or owner in managed
     r = rnd.random()
     if r < 0.015:
