@@ -71,24 +71,29 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
     if (!kept.empty() && kept.back() + 1 == all.size()) {
         if (all.back().empty() && all.size() > 1)
             kept.pop_back();
-        else if (scan.back().inBreakEndingScalar)
+        else if (scan.back().blockScalar == YamlChomping::clip ||
+                 scan.back().blockScalar == YamlChomping::keep)
             return unreadable();
     }
     std::vector<std::string_view> keptLines;
     keptLines.reserve(kept.size());
     for (std::size_t i : kept) keptLines.push_back(all[i]);
-    if (!kept.empty() && scan[kept.back()].inKeepingScalar) {
-        std::string joined;
-        for (std::size_t k = 0; k < keptLines.size(); ++k) {
-            if (k) joined += '\n';
-            joined += keptLines[k];
-        }
-        // Only the front is trimmed: the blank lines at the end are the value's.
-        const std::string_view trimmed = trimSpaceView(joined);
-        joined.erase(0, static_cast<std::size_t>(trimmed.data() - joined.data()));
-        return joined + "\n";
+    const YamlChomping last = kept.empty() ? YamlChomping::none : scan[kept.back()].blockScalar;
+    if (last == YamlChomping::none) return keptBodyBlock(keptBody(keptLines));
+
+    // A block scalar at the end: white space at the end of its lines is its value's.
+    // Empty lines after it are its value's only when it keeps them; then the
+    // writer's block follows without the empty line in between.
+    if (last != YamlChomping::keep)
+        while (!keptLines.empty() && keptLines.back().empty()) keptLines.pop_back();
+    std::string joined;
+    for (std::size_t k = 0; k < keptLines.size(); ++k) {
+        if (k) joined += '\n';
+        joined += keptLines[k];
     }
-    return keptBodyBlock(keptBody(keptLines));
+    const std::string_view trimmed = trimSpaceView(joined);
+    joined.erase(0, static_cast<std::size_t>(trimmed.data() - joined.data()));
+    return joined + (last == YamlChomping::keep ? "\n" : "\n\n");
 }
 
 Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,

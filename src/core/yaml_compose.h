@@ -14,9 +14,10 @@ namespace tovi {
 // removing every top-level entry whose key (quotes removed) is in names, with all
 // the lines that belong to it (indented lines, its block sequence at column 0, the
 // lines of a quoted scalar or flow collection that go on at column 0, comments up
-// to the next key). Trimmed at both ends and followed by one empty line, or empty;
-// a block scalar that keeps its trailing line breaks ("|+") at the very end keeps
-// its blank lines and is followed by a line feed alone, so its value stays.
+// to the next key). Trimmed at both ends and followed by one empty line, or empty.
+// A block scalar at the very end keeps the white space at the end of its lines, and
+// one that keeps its trailing line breaks ("|+") also its blank lines, followed by
+// a line feed alone, so that its value stays.
 // Refused ("не удалось прочитать YAML") when a writer's entries cannot be added to
 // the document line by line: its root is not a block mapping at column 0, it holds
 // several documents or a document end marker, a removed entry defines an anchor

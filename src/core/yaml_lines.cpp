@@ -42,8 +42,7 @@ private:
     int flowDepth_ = 0;
     // Lines indented deeper than this column continue an open block or plain scalar.
     long scalarParent_ = -1;
-    bool keeping_ = false;
-    bool stripping_ = false;
+    YamlChomping chomping_ = YamlChomping::none;
     // The column of the innermost key or sequence entry met on this line.
     long owner_ = -1;
 
@@ -70,8 +69,7 @@ private:
         if (mode_ == Mode::blockScalar) {
             if (blankLine || static_cast<long>(spaces) > scalarParent_) {
                 out.kind = YamlLineKind::continuation;
-                out.inKeepingScalar = keeping_;
-                out.inBreakEndingScalar = !stripping_;
+                out.blockScalar = chomping_;
                 return;
             }
             mode_ = Mode::block;
@@ -218,14 +216,12 @@ private:
                 return;
             }
             if (c == '|' || c == '>') {
-                keeping_ = stripping_ = false;
-                while (!atEnd() && !isBlank(at())) {
-                    if (at() == '+') keeping_ = true;
-                    if (at() == '-') stripping_ = true;
-                    ++pos_;
+                chomping_ = YamlChomping::clip;
+                for (; !atEnd() && !isBlank(at()); ++pos_) {
+                    if (at() == '+') chomping_ = YamlChomping::keep;
+                    if (at() == '-') chomping_ = YamlChomping::strip;
                 }
-                out.inKeepingScalar = keeping_;
-                out.inBreakEndingScalar = !stripping_;
+                out.blockScalar = chomping_;
                 mode_ = Mode::blockScalar;
                 scalarParent_ = owner_ >= 0 ? owner_ : fallbackParent(indent);
                 return;

@@ -24,19 +24,20 @@ enum class YamlLineKind {
                     // collection or an alias
 };
 
+enum class YamlChomping { none, strip, clip, keep };
+
 struct YamlLine {
     YamlLineKind kind = YamlLineKind::other;
     // A key line: the key's name, quotes removed and escapes decoded.
     std::string name;
     // A document start followed by content on the same line ("--- {a: 1}").
     bool contentAfterMarker = false;
-    // The line is content of a block scalar that keeps its trailing line breaks
-    // ("|+", ">+"), so blank lines after it belong to the value.
-    bool inKeepingScalar = false;
-    // The line is the header or content of a block scalar that ends with a line
-    // break ("|", ">", "|+", ">+"; not "|-"): when the text ends on it without a line
-    // feed, the value has no final line break, and any line added after it gives it one.
-    bool inBreakEndingScalar = false;
+    // The line is the header or content of a block scalar ("|", ">"), and how that
+    // scalar treats the line breaks at its end: strip ("|-") drops them all, clip
+    // ("|") keeps one, keep ("|+") keeps them all, so blank lines after it belong to
+    // its value. A text that ends on such a line without a line feed gives a value
+    // without a final line break under clip and keep.
+    YamlChomping blockScalar = YamlChomping::none;
     // Anchors (&name) defined and aliases (*name) used on this line.
     std::vector<std::string> anchors;
     std::vector<std::string> aliases;

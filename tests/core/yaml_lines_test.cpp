@@ -104,16 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {K::other}}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(YamlLines, CollectsAnchorsAliasesAndKeepingScalars) {
-    const ConfigLines lines("a: &base {x: *other}\nb:\n  <<: *base\nc: |+\n  t\n\nd: 1");
+TEST(YamlLines, CollectsAnchorsAliasesAndBlockScalars) {
+    const ConfigLines lines("a: &base {x: *other}\nb:\n  <<: *base\nc: |+\n  t\n\nd: 1\ne: >-\n  f");
     const auto scan = scanYamlLines(lines.lines());
     EXPECT_EQ(scan[0].anchors, std::vector<std::string>{"base"});
     EXPECT_EQ(scan[0].aliases, std::vector<std::string>{"other"});
     EXPECT_EQ(scan[2].aliases, std::vector<std::string>{"base"});
-    EXPECT_TRUE(scan[3].inKeepingScalar);
-    EXPECT_TRUE(scan[4].inKeepingScalar);
-    EXPECT_TRUE(scan[5].inKeepingScalar);
-    EXPECT_FALSE(scan[6].inKeepingScalar);
+    EXPECT_EQ(scan[3].blockScalar, YamlChomping::keep);
+    EXPECT_EQ(scan[4].blockScalar, YamlChomping::keep);
+    EXPECT_EQ(scan[5].blockScalar, YamlChomping::keep);
+    EXPECT_EQ(scan[6].blockScalar, YamlChomping::none);
+    EXPECT_EQ(scan[7].blockScalar, YamlChomping::strip);
+    EXPECT_EQ(scan[8].blockScalar, YamlChomping::strip);
 }
 
 }  // namespace
