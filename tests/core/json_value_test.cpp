@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"a":"x\ud800y","b":"\udc00\ud83d","c":"\ud83d\ude00","d":"\\ud800"})",
                     "{\n  \"a\": \"x\xEF\xBF\xBDy\",\n  \"b\": \"\xEF\xBF\xBD\xEF\xBF\xBD\",\n"
                     "  \"c\": \"\xF0\x9F\x98\x80\",\n  \"d\": \"\\\\ud800\"\n}"}),
-    [](const auto& c) { return c.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 struct NumberCase {
     const char* in;
