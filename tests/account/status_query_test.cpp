@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScenarioCase{"RedirectSameHost", "relative:307", nullptr},
         ScenarioCase{"TenRedirects", "chain:10", nullptr},
         ScenarioCase{"ElevenRedirects", "chain:11", kNoConnectionText}),
-    [](const testing::TestParamInfo<ScenarioCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ScenarioCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(GatewayTest, FullReplyFillsTheRecordAndCarriesTheThreeHeaders) {
     const auto r = queryStatusAt(http("full"), kKey);
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HopCase{"Subdomain", "gw.test", "api.gw.test", true},
                     HopCase{"SubdomainLikeName", "gw.test", "gw.test.evil.test", false},
                     HopCase{"SuffixWithoutDot", "gw.test", "evilgw.test", false}),
-    [](const testing::TestParamInfo<HopCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<HopCase>& tested) { return std::string(tested.param.name); });
 
 // The whole exchange is bounded, not each step: these run side by side, each
 // taking the full time.

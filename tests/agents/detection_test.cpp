@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"grok", "grok 0.9.1"},
                       {"openclaw", "openclaw 2026.1.5"},
                       {"hermes", "hermes-agent 1.4.0"}}}),
-    [](const ::testing::TestParamInfo<PresenceCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PresenceCase>& tested) { return tested.param.name; });
 
 TEST_F(DetectionTest, StartAppsQueryIsThePowershellScriptForTheDesktopPatterns) {
     world.onPath({"powershell"});
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortcutCase{"OtherExtensionsAndFolders",
                      {{"APPDATA", "Claude.exe"}, {"APPDATA", "Claude.lnk\\readme.txt"}},
                      "claude-desktop", ""}),
-    [](const ::testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ShortcutCase>& tested) { return tested.param.name; });
 
 TEST_F(DetectionTest, ConfiguredWhenTheCurrentFileMentionsTheGateway) {
     const std::string host = gatewayHost();
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
         MustUpdateCase{"VersionUnknown", "codex-cli", {"codex", "winget"}, "\n", "Version: 1.2.3\n", true},
         MustUpdateCase{"DesktopAlwaysUpdates", "codex-desktop", {"powershell"}, "", "", true},
         MustUpdateCase{"GrokAsksItself", "grok", {"grok"}, "grok 0.9.1\n", "grok 0.9.1\n", false}),
-    [](const ::testing::TestParamInfo<MustUpdateCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<MustUpdateCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace tovi::agents

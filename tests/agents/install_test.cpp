@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"stdout", kLongCyrillic}, {"exit", 1}},
                     // 7 + 146 * 2 = 299 bytes: the letter starting at byte 299 would end past 300.
                     "exit status 1: " + kLongCyrillic.substr(0, 299) + "…", 1}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& tested) { return tested.param.name; });
 
 TEST_F(InstallTest, AHungInstallerIsKilledWithItsChild) {
     ScopedInstallSettingsForTests settings(
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PlainHttp", "/install.ps1", kScriptSha256, false,
                     "установка Grok недоступна: адрес установочного скрипта должен начинаться с https://",
                     false}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RefusalCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace tovi::agents

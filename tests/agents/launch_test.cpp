@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchErrorCase{"WorkingFolderIsAFile", "grok", {"grok"}, "FILE", "рабочая папка не найдена"},
         LaunchErrorCase{"WorkingFolderMissing", "grok", {"grok"}, "Z:\\nowhere\\at all",
                         "рабочая папка не найдена"}),
-    [](const ::testing::TestParamInfo<LaunchErrorCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LaunchErrorCase>& tested) { return tested.param.name; });
 
 TEST_F(LaunchTest, NoShortcutSearchesEveryCodexName) {
     world.onPath({"explorer"});

@@ -39,8 +39,8 @@ int main() {
             if (composed.size() < text.size() / 2) std::abort();
             written = composed.size();
         });
-        std::printf("compose Codex %5.2f MB -> %5.2f MB: %8.1f ms (%6.1f MB/s)\n", text.size() / 1048576.0,
-                    written / 1048576.0, times[k], text.size() / 1048576.0 / (times[k] / 1000));
+        std::printf("compose Codex %5.2f MB -> %5.2f MB: %8.1f ms (%6.1f MB/s)\n", bench::mebibytes(text.size()),
+                    bench::mebibytes(written), times[k], bench::mebibytes(text.size()) / (times[k] / 1000));
     }
     std::printf("ratio 8 MB / 1 MB: %.2f (8 is linear)\n", times[1] / times[0]);
     return 0;

@@ -20,7 +20,7 @@ int main() {
             if (!merged) std::abort();
             written = merged->size();
         });
-        std::printf("merge %5.2f MB -> %5.2f MB: %8.1f ms\n", text.size() / 1048576.0, written / 1048576.0,
+        std::printf("merge %5.2f MB -> %5.2f MB: %8.1f ms\n", bench::mebibytes(text.size()), bench::mebibytes(written),
                     times[k]);
     }
     std::printf("ratio 8 MB / 1 MB: %.2f (8 is linear)\n", times[1] / times[0]);

@@ -2,6 +2,7 @@
 // Timing helpers shared by the benchmark programs.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 namespace tovi::bench {
@@ -11,6 +12,9 @@ inline double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+// A size in MiB, for the figures printed.
+inline double mebibytes(std::size_t bytes) { return static_cast<double>(bytes) / 1048576.0; }
 
 // The median of the run times in milliseconds.
 template <class Work>

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         LastLineCase{"LongCyrillic", kCyrillic300, kCyrillic300.substr(0, 299) + "…"},
         LastLineCase{"LongFourByte", std::string(298, 'z') + "😀😀",
                      std::string(298, 'z') + "…"}),
-    [](const testing::TestParamInfo<LastLineCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LastLineCase>& tested) { return tested.param.name; });
 
 TEST(Utf8ChunkDecoderTest, EverySplitOfValidTextComesOutWhole) {
     const std::string text = "ok Привет €😀 end";

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"KeysCompareExactly", R"({"Env":{"A":"0"}})", R"({"env":{"B":"1"}})",
                   R"({"Env":{"A":"0"},"env":{"B":"1"}})"},
         MergeCase{"EmptySourceChangesNothing", R"({"a":1})", "{}", R"({"a":1})"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 TEST(MergeJsonTextTest, NewClaudeSettingsFileHasEightLines) {
     auto text = mergeJsonText("", claudeSettingsValues(" https://gw.example// ",

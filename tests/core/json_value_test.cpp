@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "{\n  \"s\": \"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\"\n}"},
         RewriteCase{"SurroundingUnicodeSpace", "\xC2\xA0 {\"a\":true}\n\xE3\x80\x80",
                     "{\n  \"a\": true\n}"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 struct NumberCase {
     const char* in;

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CyrillicTenBytes", kCyr2 + kCyr2 + kCyr2 + kCyr2 + kCyr2, kKeyTooShortText},
         KeyCase{"InvalidUtf8", "abcdefghijkl\xFF", kKeyBadCharacterText},
         KeyCase{"NulByte", std::string("abcdefghijkl\0", 13), kKeyBadCharacterText}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& tested) { return std::string(tested.param.name); });
 
 TEST(MaskKeyTest, HidesShortKeysWhollyAndLongKeysInTheMiddle) {
     const std::string bullets4 = "\u2022\u2022\u2022\u2022";

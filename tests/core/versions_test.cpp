@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"LatestUnknown", {true, "1.0.0", true, true}, "", false, true},
         DecisionCase{"CurrentHasNoNumber", {true, "grok dev", true, true}, "1.0.0", false, true},
         DecisionCase{"ComparedAsText", {true, "1.0", true, true}, "1.0.0", true, true}),
-    [](const testing::TestParamInfo<DecisionCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DecisionCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace tovi
