@@ -6,6 +6,11 @@
 #include "core/client_layout.h"
 #include "test_gateway.h"
 
+namespace tovi {
+// Boxes in failure messages as x,y width×height.
+void PrintTo(const Box& b, std::ostream* os) { *os << b.x << "," << b.y << " " << b.width << "x" << b.height; }
+}  // namespace tovi
+
 namespace tovi::uitest {
 namespace {
 
@@ -36,8 +41,6 @@ Box boxOf(HWND parent, HWND child) {
     const RECT r = childRect(parent, child);
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
-
-void PrintTo(const Box& b, std::ostream* os) { *os << b.x << "," << b.y << " " << b.width << "x" << b.height; }
 
 // Every control where the layout for this client area and DPI puts it.
 void expectLaidOut(ClientRun& run, unsigned dpi) {
@@ -90,7 +93,9 @@ TEST_F(ClientWindowTest, FirstStartWithoutKeyAsksForNothingAndFillsTheRows) {
         EXPECT_FALSE(isEnabled(run().row(r, kRowLaunch))) << names[r];
         EXPECT_TRUE(isEnabled(run().row(r, kRowConnect))) << names[r];
     }
-    if (testing_gateway::available()) EXPECT_TRUE(testing_gateway::received(profile_.tag()).empty());
+    if (testing_gateway::available()) {
+        EXPECT_TRUE(testing_gateway::received(profile_.tag()).empty());
+    }
     EXPECT_FALSE(std::filesystem::exists(profile_.keyFile()));
     // The icon file is written out at every start.
     EXPECT_TRUE(std::filesystem::exists(profile_.localAppData() / "tovi.hub" / "tovi.hub.ico"));
