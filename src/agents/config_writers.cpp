@@ -14,7 +14,7 @@
 namespace tovi::agents {
 
 Status writeCodexConfig(std::string_view path, std::string_view gatewayRoot) {
-    return rewriteInPlace(path, [&](std::string_view old) { return composeCodexConfig(old, gatewayRoot); });
+    return rewriteText(path, [&](std::string_view old) { return composeCodexConfig(old, gatewayRoot); });
 }
 
 Status writeCodexAuth(std::string_view path, std::string_view key) {
@@ -22,12 +22,12 @@ Status writeCodexAuth(std::string_view path, std::string_view key) {
 }
 
 Status writeGrokConfig(std::string_view path, std::string_view gatewayRoot, std::string_view key) {
-    return rewriteInPlace(path,
+    return rewriteText(path,
                           [&](std::string_view old) { return composeGrokConfig(old, gatewayRoot, key); });
 }
 
 Status writeOpenClawYAML(std::string_view path, std::string_view gatewayRoot, std::string_view key) {
-    return rewriteInPlace(
+    return rewriteText(
         path, [&](std::string_view old) { return composeOpenClawYAML(old, gatewayRoot, key); });
 }
 
@@ -37,12 +37,8 @@ Status writeOpenClawJSON(std::string_view path, std::string_view gatewayRoot, st
 }
 
 Status writeHermesConfig(std::string_view path, std::string_view gatewayRoot, std::string_view key) {
-    return rewriteInPlace(
+    return rewriteText(
         path, [&](std::string_view old) { return composeHermesConfig(old, gatewayRoot, key); });
-}
-
-std::string claudeDesktopLibraryFolder() {
-    return cleanWindowsPath(platform::getEnv("LOCALAPPDATA") + "\\Claude-3p\\configLibrary");
 }
 
 Status writeProfile(std::string_view directory, std::string_view gatewayRoot, std::string_view key) {
