@@ -2,10 +2,11 @@
 // commands, PowerShell, Explorer). Copied under each program's name; its behaviour
 // is read from "<name>.json" in the folder named by TOVI_STANDIN_CONFIG:
 //   { "<arguments joined by blanks>" or "*": { "stdout": "...", "stdout_hex": "...",
-//     "stderr": "...", "exit": 0, "sleep_ms": 0, "child_ms": 0 } }
+//     "stderr": "...", "exit": 0, "sleep_ms": 0, "child_ms": 0, "repeat": false } }
+// ("repeat": print stdout again and again until killed).
 // The first key equal to the joined arguments wins, else "*", else it prints nothing
 // and exits 0. Every run appends one JSON line to the file named by TOVI_STANDIN_LOG:
-// its name, arguments, process id, working folder, what its input is, whether a
+// its name, its file, arguments, process id, working folder, what its input is, whether a
 // console window shows, for "-File <path>" the file's content, and whether the handle
 // value in TOVI_STANDIN_PROBE_HANDLE is open in it.
 #include <windows.h>
@@ -53,9 +54,9 @@ std::string readWhole(const std::wstring& path) {
     return content;
 }
 
-void writeAll(HANDLE h, const std::string& bytes) {
+bool writeAll(HANDLE h, const std::string& bytes) {
     DWORD written = 0;
-    if (!bytes.empty()) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    return bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 std::string inputKind() {
@@ -82,7 +83,10 @@ void logRun(const std::string& name, const std::vector<std::string>& args) {
     wchar_t cwd[MAX_PATH * 2];
     const DWORD n = GetCurrentDirectoryW(MAX_PATH * 2, cwd);
     HWND console = GetConsoleWindow();
+    wchar_t self[MAX_PATH * 2];
+    const DWORD selfLength = GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
     nlohmann::json record = {{"name", name},
+                             {"exe", narrow(std::wstring_view(self, selfLength))},
                              {"args", args},
                              {"pid", GetCurrentProcessId()},
                              {"cwd", narrow(std::wstring_view(cwd, n))},
@@ -162,6 +166,11 @@ int main() {
         }
     }
     writeAll(GetStdHandle(STD_OUTPUT_HANDLE), rule.value("stdout", std::string()));
+    if (rule.value("repeat", false)) {
+        const std::string text = rule.value("stdout", std::string());
+        while (!text.empty() && writeAll(GetStdHandle(STD_OUTPUT_HANDLE), text)) {
+        }
+    }
     writeAll(GetStdHandle(STD_OUTPUT_HANDLE), fromHex(rule.value("stdout_hex", std::string())));
     writeAll(GetStdHandle(STD_ERROR_HANDLE), rule.value("stderr", std::string()));
     if (const DWORD childMs = rule.value("child_ms", 0u)) startChild(childMs);

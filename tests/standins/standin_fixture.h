@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/handles.h"
 #include "platform/utf16.h"
 
 namespace tovi::testing {
@@ -139,18 +140,13 @@ private:
 
 // Whether a process of that id still runs.
 inline bool processRuns(unsigned long pid) {
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!h) return false;
-    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return running;
+    const platform::unique_handle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    return process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 inline void killProcess(unsigned long pid) {
-    HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-    if (!h) return;
-    TerminateProcess(h, 1);
-    CloseHandle(h);
+    const platform::unique_handle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+    if (process) TerminateProcess(process.get(), 1);
 }
 
 }  // namespace tovi::testing
