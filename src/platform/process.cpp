@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cwchar>
 
 #include "core/command_line.h"
 #include "core/command_output.h"
@@ -11,6 +12,7 @@
 #include "platform/command_watch.h"
 #include "platform/environment.h"
 #include "platform/handles.h"
+#include "platform/search_path.h"
 #include "platform/system_error.h"
 #include "platform/utf16.h"
 
@@ -81,6 +83,31 @@ Result<OutputPipe> makeOutputPipe() {
 // way through an npm or winget run; only the deadline kills the tree.
 unique_handle makeTreeJob() { return unique_handle(CreateJobObjectW(nullptr, nullptr)); }
 
+// This process's environment block with PATH set to path, entries kept in the
+// case-insensitive order of their names that Windows expects of a block.
+std::wstring environmentWithPath(const std::string& path) {
+    const std::wstring entry = L"PATH=" + utf16(path);
+    std::wstring block;
+    bool placed = false;
+    const unique_environment_strings strings(GetEnvironmentStringsW());
+    for (const wchar_t* e = strings.get(); e && *e; e += std::wcslen(e) + 1) {
+        const std::wstring_view current(e);
+        // Entries of hidden drive folders ("=C:=...") have no name before their "=".
+        const size_t equals = current.find(L'=', 1);
+        const std::wstring name(current.substr(0, equals));
+        const int order = CompareStringOrdinal(name.c_str(), -1, L"PATH", -1, TRUE);
+        if (order == CSTR_EQUAL) continue;
+        if (!placed && order == CSTR_GREATER_THAN) {
+            block.append(entry).push_back(L'\0');
+            placed = true;
+        }
+        block.append(current).push_back(L'\0');
+    }
+    if (!placed) block.append(entry).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
 struct StartedProcess {
     unique_handle process;
     unique_handle thread;
@@ -130,8 +157,11 @@ Result<StartedProcess> createProcess(const PreparedCommand& command, HANDLE in, 
     const std::wstring application = utf16(command.program);
     std::wstring line = utf16(command.commandLine);
     const std::wstring folder = utf16(command.workingFolder);
+    std::wstring environment;
+    if (command.searchPath) environment = environmentWithPath(*command.searchPath);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                        environment.empty() ? nullptr : environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &si.StartupInfo, &pi))
         return lastError();
     return StartedProcess{unique_handle(pi.hProcess), unique_handle(pi.hThread)};
@@ -185,28 +215,36 @@ std::string commandWorkingFolder() {
     return systemFolder();
 }
 
-Result<std::string> findProgram(std::string_view name) {
-    auto found = findOnSearchPath(name, getEnv("PATH"), getEnv("PATHEXT"), isFile);
+namespace {
+
+Result<std::string> findProgramOn(std::string_view name, const std::string& searchPath) {
+    auto found = findOnSearchPath(name, searchPath, getEnv("PATHEXT"), isFile);
     if (!found) return Error{"команда " + trimSpace(name) + " не найдена"};
     return *found;
 }
 
+}  // namespace
+
+Result<std::string> findProgram(std::string_view name) { return findProgramOn(name, currentSearchPath()); }
+
 namespace {
 
-// The program argv names, found on the search path.
-Result<std::string> programOf(const std::vector<std::string>& argv) {
+// The program argv names, found on the search path given.
+Result<std::string> programOf(const std::vector<std::string>& argv, const std::string& searchPath) {
     if (argv.empty() || trimSpace(argv.front()).empty()) return Error{"команда не задана"};
-    return findProgram(argv.front());
+    return findProgramOn(argv.front(), searchPath);
 }
 
 }  // namespace
 
 Result<PreparedCommand> commandContext(const CommandContext& context,
                                        const std::vector<std::string>& argv) {
-    Result<std::string> found = programOf(argv);
+    std::string searchPath = currentSearchPath();
+    Result<std::string> found = programOf(argv, searchPath);
     if (!found) return found.error();
     const std::vector<std::string> rest(argv.begin() + 1, argv.end());
     PreparedCommand command;
+    command.searchPath = std::move(searchPath);
     if (isBatchFile(*found)) {
         // Taken from the system folder, never from the search path.
         command.program = systemCmdPath();
@@ -228,11 +266,13 @@ Result<PreparedCommand> commandContext(const CommandContext& context,
 void prepareCommand(PreparedCommand& command) { command.hidden = true; }
 
 Result<PreparedCommand> plainCommand(const std::vector<std::string>& argv) {
-    Result<std::string> found = programOf(argv);
+    std::string searchPath = currentSearchPath();
+    Result<std::string> found = programOf(argv, searchPath);
     if (!found) return found.error();
     std::vector<std::string> args = argv;
     args.front() = *found;
     PreparedCommand command;
+    command.searchPath = std::move(searchPath);
     command.program = *found;
     command.commandLine = windowsCommandLine(args);
     command.workingFolder = commandWorkingFolder();

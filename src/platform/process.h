@@ -35,6 +35,9 @@ struct PreparedCommand {
     std::optional<Clock::time_point> deadline;
     bool hidden = false;        // no window shows; a console program gets a hidden console
     std::string workingFolder;  // commandWorkingFolder(); empty: the Client's own
+    // The PATH the program gets (currentSearchPath() when it was looked up);
+    // nothing: this process's own.
+    std::optional<std::string> searchPath;
 };
 
 // The variable that tells Windows not to look for a bare program name in the current
@@ -53,11 +56,12 @@ Status excludeWorkingFolderFromCommandSearch();
 // started from.
 std::string commandWorkingFolder();
 
-// The program's full path on the search path (PATH and PATHEXT of this process).
+// The program's full path on the search path as it is now (currentSearchPath(), so
+// a folder an installer has just added counts) with this process's PATHEXT.
 Result<std::string> findProgram(std::string_view name);
 
 // Prepares argv (program first) under the context's deadline: the program is looked
-// up on the search path; a ".cmd" or ".bat" file runs through cmd.exe /d /c with
+// up on the search path as it is now, which is also the PATH the program gets; a ".cmd" or ".bat" file runs through cmd.exe /d /c with
 // its full path; every other element is passed as one argument. Fails with
 // "команда не задана" for an empty vector or a blank program, else with the lookup's
 // error.

@@ -1,6 +1,7 @@
 #include "script_server.h"
 
 #include "agents/grok_install.h"
+#include "agents/detection.h"
 #include "agents/install.h"
 #include "build_settings.h"
 #include "core/agent_catalogue.h"
@@ -112,6 +113,31 @@ TEST_F(InstallTest, AHungInstallerIsKilledWithItsChild) {
     const auto runs = world.runs();
     EXPECT_EQ(runs.size(), 2u);  // the stand-in and its child
     for (const auto& run : runs) EXPECT_FALSE(tovi::testing::processRuns(run["pid"])) << run.dump();
+}
+
+// An installer puts the agent into a new folder and adds that folder to the user's
+// search path in the registry. The Client, started before, must find the agent
+// right after, and start it with that search path.
+TEST_F(InstallTest, AnAgentInstalledIntoANewFolderOnTheUsersSearchPathIsFoundRightAfter) {
+    world.onPath({"npm"});
+    const auto folder = world.root() / "npm global";
+    world.configure("npm", {{"*",
+                             {{"copy_self_to", tovi::testing::pathText(folder / "claude.exe")},
+                              {"add_to_user_path", tovi::testing::pathText(folder)}}}});
+    world.configure("claude", {{"--version", {{"stdout", "2.1.3 (Claude Code)\n"}}}});
+    const std::string clientPath = platform::getEnv("PATH");
+    ASSERT_FALSE(detectOneAgentByID("claude").Installed);
+
+    ASSERT_TRUE(installOrUpdateAgent("claude", false).ok());
+    const AgentState state = detectOneAgentByID("claude");
+    EXPECT_TRUE(state.Installed);
+    EXPECT_EQ(state.Version, "2.1.3 (Claude Code)");
+    const auto probe = world.waitForRun("claude");
+    ASSERT_TRUE(probe);
+    EXPECT_NE((*probe)["path"].get<std::string>().find(tovi::testing::pathText(folder)), std::string::npos)
+        << (*probe)["path"];
+    // The Client's own environment stays as it was started.
+    EXPECT_EQ(platform::getEnv("PATH"), clientPath);
 }
 
 TEST_F(InstallTest, UnknownAgentAndEmptyVector) {

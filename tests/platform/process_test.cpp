@@ -218,7 +218,7 @@ TEST_F(ProcessTest, CommandsRunInTheProfileSoAPlantedProgramBesideTheClientNever
     std::filesystem::copy_file(standin, real / "node.exe");
     std::ofstream(shims / "tool.cmd", std::ios::binary) << "@node %*\r\n";
     // Unquoted, as cmd.exe itself reads the search path here.
-    world.env.set("PATH", tovi::testing::pathText(shims) + ";" + tovi::testing::pathText(real));
+    world.setSearchPath(tovi::testing::pathText(shims) + ";" + tovi::testing::pathText(real));
     world.env.set("USERPROFILE", tovi::testing::pathText(profile));
 
     const std::filesystem::path before = std::filesystem::current_path();
