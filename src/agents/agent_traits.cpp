@@ -31,7 +31,8 @@ const AgentTraits& agentTraits(const Agent& agent) {
 }
 
 std::string claudeDesktopLibraryFolder() {
-    return cleanWindowsPath(platform::getEnv("LOCALAPPDATA") + "\\" + std::string(kClaudeDesktopLibraryFolder));
+    return cleanWindowsPath(platform::getEnv("LOCALAPPDATA") + "\\" +
+                            std::string(kClaudeDesktopLibraryFolder));
 }
 
 std::vector<std::string> agentFiles(const Agent& agent) {
@@ -42,7 +43,8 @@ std::vector<std::string> agentFiles(const Agent& agent) {
             const std::string file = joinPath(folder, name);
             if (!isUsableConfigPath(file)) continue;
             bool listed = false;
-            for (const std::string& known : files) listed = listed || unicodeLower(known) == unicodeLower(file);
+            for (const std::string& known : files)
+                listed = listed || unicodeLower(known) == unicodeLower(file);
             if (!listed) files.push_back(file);
         }
     }

@@ -25,7 +25,9 @@ DWORD millisecondsUntil(CommandWatch::Clock::time_point when) {
 
 }  // namespace
 
-void OutputTail::add(std::string_view bytes) { append(decoder_.feed(bytes)); }
+void OutputTail::add(std::string_view bytes) {
+    append(decoder_.feed(bytes));
+}
 
 std::string OutputTail::finish() {
     append(decoder_.finish());
@@ -48,12 +50,17 @@ void OutputTail::keepTail() {
 
 CommandWatch::CommandWatch(HANDLE pipe, HANDLE process, HANDLE job,
                            std::optional<Clock::time_point> deadline)
-    : pipe_(pipe), process_(process), job_(job), deadline_(deadline),
+    : pipe_(pipe),
+      process_(process),
+      job_(job),
+      deadline_(deadline),
       readDone_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     overlapped_.hEvent = readDone_.get();
 }
 
-CommandWatch::~CommandWatch() { cancelRead(); }
+CommandWatch::~CommandWatch() {
+    cancelRead();
+}
 
 Status CommandWatch::run() {
     const Status watched = follow();
@@ -88,7 +95,8 @@ Status CommandWatch::follow() {
 bool CommandWatch::startRead() {
     ResetEvent(readDone_.get());
     DWORD got = 0;
-    if (ReadFile(pipe_, buffer_, sizeof buffer_, &got, &overlapped_) || GetLastError() == ERROR_MORE_DATA) {
+    if (ReadFile(pipe_, buffer_, sizeof buffer_, &got, &overlapped_) ||
+        GetLastError() == ERROR_MORE_DATA) {
         GetOverlappedResult(pipe_, &overlapped_, &got, TRUE);
         output_.add(std::string_view(buffer_, got));
         return true;
@@ -104,7 +112,8 @@ bool CommandWatch::startRead() {
 void CommandWatch::readFinished() {
     reading_ = false;
     DWORD got = 0;
-    if (GetOverlappedResult(pipe_, &overlapped_, &got, FALSE) || GetLastError() == ERROR_MORE_DATA) {
+    if (GetOverlappedResult(pipe_, &overlapped_, &got, FALSE) ||
+        GetLastError() == ERROR_MORE_DATA) {
         output_.add(std::string_view(buffer_, got));
     } else {
         ended_ = true;
@@ -138,7 +147,8 @@ void CommandWatch::cancelRead() {
     if (!reading_) return;
     CancelIoEx(pipe_, &overlapped_);
     DWORD got = 0;
-    if (GetOverlappedResult(pipe_, &overlapped_, &got, TRUE)) output_.add(std::string_view(buffer_, got));
+    if (GetOverlappedResult(pipe_, &overlapped_, &got, TRUE))
+        output_.add(std::string_view(buffer_, got));
     reading_ = false;
 }
 

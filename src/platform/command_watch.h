@@ -19,11 +19,11 @@ namespace tovi::platform {
 inline constexpr std::size_t kKeptOutputBytes = 1024 * 1024;
 
 class OutputTail {
-public:
+  public:
     void add(std::string_view bytes);
     std::string finish();
 
-private:
+  private:
     void append(std::string_view text);
     void keepTail();
     Utf8ChunkDecoder decoder_;
@@ -31,11 +31,12 @@ private:
 };
 
 class CommandWatch {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     // pipe: the overlapped reading end of the output; job may be null.
-    CommandWatch(HANDLE pipe, HANDLE process, HANDLE job, std::optional<Clock::time_point> deadline);
+    CommandWatch(HANDLE pipe, HANDLE process, HANDLE job,
+                 std::optional<Clock::time_point> deadline);
     CommandWatch(const CommandWatch&) = delete;
     CommandWatch& operator=(const CommandWatch&) = delete;
     ~CommandWatch();
@@ -49,7 +50,7 @@ public:
     bool exited() const { return exited_; }
     std::string takeOutput() { return output_.finish(); }
 
-private:
+  private:
     Status follow();
     bool startRead();  // true when the read completed at once
     void readFinished();

@@ -9,7 +9,8 @@ namespace tovi::platform {
 
 namespace {
 
-constexpr char kMachineEnvironment[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+constexpr char kMachineEnvironment[] =
+    "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 constexpr char kUserEnvironment[] = "Environment";
 
 std::string pathValue(HKEY root, const char* key) {

@@ -44,6 +44,8 @@ Result<std::wstring> readGrowingText(Fill fill) {
 }
 
 // The same capacity as the DWORD that most of these functions take.
-inline DWORD capacityOf(std::size_t capacity) { return static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD)); }
+inline DWORD capacityOf(std::size_t capacity) {
+    return static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD));
+}
 
 }  // namespace tovi::platform

@@ -11,11 +11,13 @@ namespace {
 using testing_support::LoopbackServer;
 
 std::string base64(std::string_view bytes) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < bytes.size(); i += 3) {
         unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) value |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (i + 1 < bytes.size())
+            value |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
         if (i + 2 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 2]);
         out += kDigits[(value >> 18) & 63];
         out += kDigits[(value >> 12) & 63];
@@ -28,13 +30,15 @@ std::string base64(std::string_view bytes) {
 // A proxy that demands a login: 407 with a Basic challenge until the request
 // carries Proxy-Authorization for ivan / "p@ss word".
 class LoginProxyTest : public ::testing::Test {
-protected:
+  protected:
     LoginProxyTest()
         : proxy([](const std::string& request) {
-              const std::string expected = "Proxy-Authorization: Basic " + base64("ivan:p@ss word") + "\r\n";
+              const std::string expected =
+                  "Proxy-Authorization: Basic " + base64("ivan:p@ss word") + "\r\n";
               if (request.find(expected) != std::string::npos)
                   return LoopbackServer::reply("200 OK", "{\"ok\": true}");
-              return LoopbackServer::reply("407 Proxy Authentication Required", "<html>login</html>",
+              return LoopbackServer::reply("407 Proxy Authentication Required",
+                                           "<html>login</html>",
                                            "Proxy-Authenticate: Basic realm=\"office\"\r\n");
           }) {
         env.unset("NO_PROXY");

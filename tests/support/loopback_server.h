@@ -12,7 +12,7 @@
 namespace tovi::testing_support {
 
 class LoopbackServer {
-public:
+  public:
     // request: the request line and headers; the result: the whole reply.
     using Answer = std::function<std::string(const std::string& request)>;
 
@@ -52,7 +52,7 @@ public:
                "\r\nConnection: close\r\n" + headers + "\r\n" + body;
     }
 
-private:
+  private:
     void serve() {
         for (;;) {
             SOCKET client = accept(listener_, nullptr, nullptr);
