@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/handles.h"
 #include "platform/utf16.h"
 
 namespace tovi::testing {
@@ -62,6 +63,44 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
+// Replaces one registry value for the life of the object and puts the old one
+// (or its absence) back after.
+class ScopedRegistryValue {
+public:
+    ScopedRegistryValue(HKEY root, const wchar_t* key, const wchar_t* name) : key_(nullptr), name_(name) {
+        RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+        DWORD bytes = 0;
+        if (RegQueryValueExW(key_, name_.c_str(), nullptr, &type_, nullptr, &bytes) == ERROR_SUCCESS) {
+            old_.resize(bytes);
+            had_ = RegQueryValueExW(key_, name_.c_str(), nullptr, &type_, old_.data(), &bytes) == ERROR_SUCCESS;
+            old_.resize(bytes);
+        }
+    }
+    ~ScopedRegistryValue() {
+        if (had_) {
+            RegSetValueExW(key_, name_.c_str(), 0, type_, old_.data(), static_cast<DWORD>(old_.size()));
+        } else {
+            RegDeleteValueW(key_, name_.c_str());
+        }
+        RegCloseKey(key_);
+    }
+    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+
+    void setExpandable(const std::string& value) {
+        const std::wstring wide = platform::utf16(value);
+        RegSetValueExW(key_, name_.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                       static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+    }
+
+private:
+    HKEY key_;
+    std::wstring name_;
+    DWORD type_ = REG_NONE;
+    std::vector<BYTE> old_;
+    bool had_ = false;
+};
+
 class StandinWorld {
 public:
     // A fresh folder under the temporary folder; the search path holds no folder.
@@ -75,7 +114,7 @@ public:
         env.set("TOVI_STANDIN_CONFIG", pathText(root_ / "config"));
         env.set("TOVI_STANDIN_LOG", pathText(logPath()));
         env.set("PATHEXT", ".COM;.EXE;.BAT;.CMD");
-        env.set("PATH", "");
+        setSearchPath("");
         env.unset("TOVI_STANDIN_PROBE_HANDLE");
     }
     ~StandinWorld() {
@@ -93,6 +132,15 @@ public:
         // Quoted, as a folder whose name holds ";" must be.
         for (const std::string& name : standins) path += "\"" + pathText(standinFolder(name)) + "\";";
         for (const auto& folder : extra) path += "\"" + pathText(folder) + "\";";
+        setSearchPath(path);
+    }
+
+    // The search path a program started now gets, as the Client reads it (the
+    // registry's Path values: the machine's left empty, the user's holding path),
+    // and this process's PATH.
+    void setSearchPath(const std::string& path) {
+        machinePath_.setExpandable("");
+        userPath_.setExpandable(path);
         env.set("PATH", path);
     }
 
@@ -134,23 +182,21 @@ public:
     ScopedEnv env;
 
 private:
+    ScopedRegistryValue machinePath_{HKEY_LOCAL_MACHINE,
+                                     L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", L"Path"};
+    ScopedRegistryValue userPath_{HKEY_CURRENT_USER, L"Environment", L"Path"};
     std::filesystem::path root_;
 };
 
 // Whether a process of that id still runs.
 inline bool processRuns(unsigned long pid) {
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!h) return false;
-    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return running;
+    const platform::unique_handle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    return process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 inline void killProcess(unsigned long pid) {
-    HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-    if (!h) return;
-    TerminateProcess(h, 1);
-    CloseHandle(h);
+    const platform::unique_handle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+    if (process) TerminateProcess(process.get(), 1);
 }
 
 }  // namespace tovi::testing
