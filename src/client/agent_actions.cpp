@@ -38,7 +38,7 @@ Status runAction(const ActionJob& job) {
     }
     if (job.action == "backup") return agents::backupAgentFiles(job.record).status();
     if (job.action == "restore") return agents::restoreAgentFiles(job.record);
-    return Error{agents::kUnknownAgentText};
+    return Error{kUnknownAgentText};
 }
 
 }  // namespace

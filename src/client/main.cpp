@@ -4,6 +4,7 @@
 
 #include "client/background.h"
 #include "client/main_window.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ void setAppUserModelId() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tovi::client;
+    // Before anything can start a program: a bare name is never looked up in the
+    // folder the Client was started from. Children inherit the setting.
+    (void)tovi::platform::excludeWorkingFolderFromCommandSearch();
     // This thread is the UI thread for the whole run.
     becomeDpiAware();
     setAppUserModelId();
