@@ -98,9 +98,9 @@ TEST_F(ConfigureTest, EveryAgentWithoutFilesCreatesExactlyItsFiles) {
 
 TEST_F(ConfigureTest, WrittenFilesCarryTheGatewayAndTheKey) {
     ASSERT_TRUE(configureAgent("grok", kKey, kRoot));
-    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), composeGrokConfig("", kRoot, kKey));
+    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), *composeGrokConfig("", kRoot, kKey));
     ASSERT_TRUE(configureAgent("hermes", kKey, kRoot));
-    EXPECT_EQ(dir.bytes("local\\hermes\\config.yaml"), composeHermesConfig("", kRoot, kKey));
+    EXPECT_EQ(dir.bytes("local\\hermes\\config.yaml"), *composeHermesConfig("", kRoot, kKey));
     ASSERT_TRUE(configureAgent("claude", kKey, kRoot));
     EXPECT_EQ(json("home\\.claude\\settings.json")["env"]["ANTHROPIC_BASE_URL"], kRoot);
 
@@ -124,7 +124,7 @@ TEST_F(ConfigureTest, WrittenFilesCarryTheGatewayAndTheKey) {
 
 TEST_F(ConfigureTest, CodexSetsTheKeyVariableForTheUserAndForThisProcess) {
     ASSERT_TRUE(configureAgent("codex-cli", kKey, kRoot));
-    EXPECT_EQ(dir.bytes("home\\.codex\\config.toml"), composeCodexConfig("", kRoot));
+    EXPECT_EQ(dir.bytes("home\\.codex\\config.toml"), *composeCodexConfig("", kRoot));
     EXPECT_EQ(json("home\\.codex\\auth.json"), Json({{"OPENAI_API_KEY", kKey}}));
     EXPECT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), kKey);
     // A Codex started from the Client after connecting inherits this.
@@ -144,9 +144,9 @@ TEST_F(ConfigureTest, ExistingFilesAreBackedUpFirstAndKeepTheUsersSettings) {
     const std::string yaml = "theme: dark\nmodel: old\n";
     const std::string settings = "{\"env\": {\"OTHER\": \"1\"}, \"theme\": \"dark\"}";
     const ExistingCase cases[] = {
-        {"codex-desktop", "home\\.codex\\config.toml", toml, composeCodexConfig(toml, kRoot)},
-        {"grok", "home\\.grok\\config.toml", toml, composeGrokConfig(toml, kRoot, kKey)},
-        {"hermes", "local\\hermes\\config.yaml", yaml, composeHermesConfig(yaml, kRoot, kKey)},
+        {"codex-desktop", "home\\.codex\\config.toml", toml, *composeCodexConfig(toml, kRoot)},
+        {"grok", "home\\.grok\\config.toml", toml, *composeGrokConfig(toml, kRoot, kKey)},
+        {"hermes", "local\\hermes\\config.yaml", yaml, *composeHermesConfig(yaml, kRoot, kKey)},
         {"openclaw", "home\\.openclaw\\openclaw.json", settings,
          *composeOpenClawJSON(settings, kRoot, kKey)},
         {"claude", "home\\.claude\\config.json", settings,
@@ -169,7 +169,7 @@ TEST_F(ConfigureTest, OpenClawWithOnlyTheYamlFileAlsoWritesTheJsonItReads) {
     const std::string yaml = "theme: dark\n";
     dir.put("home\\.openclaw\\config.yml", yaml);
     ASSERT_TRUE(configureAgent("openclaw", kKey, kRoot));
-    EXPECT_EQ(dir.bytes("home\\.openclaw\\config.yml"), composeOpenClawYAML(yaml, kRoot, kKey));
+    EXPECT_EQ(dir.bytes("home\\.openclaw\\config.yml"), *composeOpenClawYAML(yaml, kRoot, kKey));
     EXPECT_EQ(dir.bytes("home\\.openclaw\\openclaw.json"), *composeOpenClawJSON("", kRoot, kKey));
 }
 
@@ -222,7 +222,10 @@ protected:
         {"openclaw", "home\\.openclaw\\openclaw.json"},
         {"claude", "home\\.claude\\settings.json"},
     };
-    static constexpr char kBefore[] = "{}";
+    // A content each writer accepts, so that only the file itself can refuse.
+    static std::string before(const Target& t) {
+        return std::string_view(t.file).ends_with(".json") ? "{}" : "# mine\n";
+    }
 
     void expectRefused(const Target& t, DWORD code) {
         const Status s = configureAgent(t.agent, kKey, kRoot);
@@ -236,14 +239,14 @@ protected:
 TEST_F(UnwritableTargetTest, ALockedTarget) {
     for (const auto& t : kTargets) {
         SCOPED_TRACE(t.agent);
-        dir.put(t.file, kBefore);
+        dir.put(t.file, before(t));
         platform::unique_handle lock(CreateFileW(platform::utf16(dir.path(t.file)).c_str(),
                                                  GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(lock);
         expectRefused(t, ERROR_SHARING_VIOLATION);
         lock.reset();
-        EXPECT_EQ(dir.bytes(t.file), kBefore);
+        EXPECT_EQ(dir.bytes(t.file), before(t));
     }
 }
 
@@ -252,13 +255,13 @@ TEST_F(UnwritableTargetTest, ALockedTarget) {
 TEST_F(UnwritableTargetTest, AReadOnlyTarget) {
     for (const auto& t : kTargets) {
         SCOPED_TRACE(t.agent);
-        dir.put(t.file, kBefore);
+        dir.put(t.file, before(t));
         const std::wstring wide = platform::utf16(dir.path(t.file));
         ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
         expectRefused(t, ERROR_ACCESS_DENIED);
         EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
         SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-        EXPECT_EQ(dir.bytes(t.file), kBefore);
+        EXPECT_EQ(dir.bytes(t.file), before(t));
     }
 }
 
