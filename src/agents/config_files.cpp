@@ -25,11 +25,7 @@ Status writeReplacing(std::string_view path, std::string_view content) {
 
 }  // namespace
 
-Status rewriteText(std::string_view path, const TextComposer& compose) {
-    return rewriteJson(path, compose);
-}
-
-Status rewriteJson(std::string_view path, const JsonComposer& compose) {
+Status rewriteFile(std::string_view path, const TextComposer& compose) {
     // Two rewrites of one file would otherwise share the temporary file and each
     // could drop the other's values.
     FileLock lock(platform::fullPath(path));

@@ -8,6 +8,8 @@
 
 namespace tovi::agents {
 
+using tovi::kUnknownAgentText;  // the one text, also under the name the window uses
+
 inline constexpr char kNoConfigPathText[] = "путь конфигурации не определён";
 inline constexpr char kNoWriterText[] = "для этого приложения подключение пока недоступно";
 

@@ -222,7 +222,10 @@ protected:
         {"openclaw", "home\\.openclaw\\openclaw.json"},
         {"claude", "home\\.claude\\settings.json"},
     };
-    static constexpr char kBefore[] = "{}";
+    // A content each writer accepts, so that only the file itself can refuse.
+    static std::string before(const Target& t) {
+        return std::string_view(t.file).ends_with(".json") ? "{}" : "# mine\n";
+    }
 
     void expectRefused(const Target& t, DWORD code) {
         const Status s = configureAgent(t.agent, kKey, kRoot);
@@ -236,14 +239,14 @@ protected:
 TEST_F(UnwritableTargetTest, ALockedTarget) {
     for (const auto& t : kTargets) {
         SCOPED_TRACE(t.agent);
-        dir.put(t.file, kBefore);
+        dir.put(t.file, before(t));
         platform::unique_handle lock(CreateFileW(platform::utf16(dir.path(t.file)).c_str(),
                                                  GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(lock);
         expectRefused(t, ERROR_SHARING_VIOLATION);
         lock.reset();
-        EXPECT_EQ(dir.bytes(t.file), kBefore);
+        EXPECT_EQ(dir.bytes(t.file), before(t));
     }
 }
 
@@ -252,13 +255,13 @@ TEST_F(UnwritableTargetTest, ALockedTarget) {
 TEST_F(UnwritableTargetTest, AReadOnlyTarget) {
     for (const auto& t : kTargets) {
         SCOPED_TRACE(t.agent);
-        dir.put(t.file, kBefore);
+        dir.put(t.file, before(t));
         const std::wstring wide = platform::utf16(dir.path(t.file));
         ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
         expectRefused(t, ERROR_ACCESS_DENIED);
         EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
         SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-        EXPECT_EQ(dir.bytes(t.file), kBefore);
+        EXPECT_EQ(dir.bytes(t.file), before(t));
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/environment.h"
 #include "platform/handles.h"
+#include "../support/scoped_registry_value.h"
 #include "platform/utf16.h"
 
 namespace tovi::testing {
@@ -63,44 +64,6 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// Replaces one registry value for the life of the object and puts the old one
-// (or its absence) back after.
-class ScopedRegistryValue {
-public:
-    ScopedRegistryValue(HKEY root, const wchar_t* key, const wchar_t* name) : key_(nullptr), name_(name) {
-        RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
-        DWORD bytes = 0;
-        if (RegQueryValueExW(key_, name_.c_str(), nullptr, &type_, nullptr, &bytes) == ERROR_SUCCESS) {
-            old_.resize(bytes);
-            had_ = RegQueryValueExW(key_, name_.c_str(), nullptr, &type_, old_.data(), &bytes) == ERROR_SUCCESS;
-            old_.resize(bytes);
-        }
-    }
-    ~ScopedRegistryValue() {
-        if (had_) {
-            RegSetValueExW(key_, name_.c_str(), 0, type_, old_.data(), static_cast<DWORD>(old_.size()));
-        } else {
-            RegDeleteValueW(key_, name_.c_str());
-        }
-        RegCloseKey(key_);
-    }
-    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
-    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
-
-    void setExpandable(const std::string& value) {
-        const std::wstring wide = platform::utf16(value);
-        RegSetValueExW(key_, name_.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                       static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
-    }
-
-private:
-    HKEY key_;
-    std::wstring name_;
-    DWORD type_ = REG_NONE;
-    std::vector<BYTE> old_;
-    bool had_ = false;
-};
-
 class StandinWorld {
 public:
     // A fresh folder under the temporary folder; the search path holds no folder.
@@ -139,8 +102,7 @@ public:
     // registry's Path values: the machine's left empty, the user's holding path),
     // and this process's PATH.
     void setSearchPath(const std::string& path) {
-        machinePath_.setExpandable("");
-        userPath_.setExpandable(path);
+        searchPath_.set(path);
         env.set("PATH", path);
     }
 
@@ -182,9 +144,7 @@ public:
     ScopedEnv env;
 
 private:
-    ScopedRegistryValue machinePath_{HKEY_LOCAL_MACHINE,
-                                     L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", L"Path"};
-    ScopedRegistryValue userPath_{HKEY_CURRENT_USER, L"Environment", L"Path"};
+    testing_support::ScopedSearchPath searchPath_;
     std::filesystem::path root_;
 };
 
