@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake make g++ python3 python3-yaml openssl
   g++-mingw-w64-x86-64-posix
-  wine wine64 xvfb x11-utils imagemagick
+  wine wine64 xvfb x11-utils imagemagick librsvg2-bin
   nlohmann-json3-dev googletest
 )
 missing=()

@@ -1,41 +1,51 @@
-// The Client's entry: one top-level window and its message loop.
+// The Client's entry: start-up in a fixed order, then the message loop.
 #include <windows.h>
+#include <shobjidl.h>
+
+#include "client/background.h"
+#include "client/icon.h"
+#include "client/main_window.h"
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"ToviHubMainWindowV3";
-constexpr wchar_t kWindowTitle[] = L"tovi.hub";
+void becomeDpiAware() {
+    using SetContextFn = BOOL(WINAPI*)(HANDLE);
+    const auto setContext = reinterpret_cast<SetContextFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    if (setContext && setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) return;
+    SetProcessDPIAware();
+}
 
-LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
+void setAppUserModelId() {
+    using SetIdFn = HRESULT(WINAPI*)(PCWSTR);
+    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    if (!shell) return;
+    const auto setId = reinterpret_cast<SetIdFn>(
+        reinterpret_cast<void*>(GetProcAddress(shell, "SetCurrentProcessExplicitAppUserModelID")));
+    if (setId) (void)setId(L"ru.tovihub.desktop");
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kWindowClass;
-    if (!RegisterClassExW(&wc)) return 1;
-    HWND hwnd = CreateWindowExW(0, kWindowClass, kWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                80, 50, 1120, 840, nullptr, nullptr, instance, nullptr);
-    if (!hwnd) return 1;
-    ShowWindow(hwnd, SW_SHOWNORMAL);
-    UpdateWindow(hwnd);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return 0;
+    using namespace tovi::client;
+    // This thread is the UI thread for the whole run.
+    becomeDpiAware();
+    setAppUserModelId();
+    ensureIconFile();
+    static MainWindow window;  // outlives the loop: abandoned tasks hold its address
+    const HICON bigIcon = loadIcon(GetSystemMetrics(SM_CXICON));
+    const HICON smallIcon = loadIcon(GetSystemMetrics(SM_CXSMICON));
+    if (!window.create(instance, bigIcon, smallIcon)) return 0;
+    window.loadStoredKeyIntoPanel();
+    window.show();
+    window.refreshAgentsAsync();
+    window.refreshStoredKeyStatus();
+    const int status = window.runMessageLoop();
+    // An agent action still running (an install, a configuration being written)
+    // ends before the process does; status queries are simply abandoned.
+    waitForUnfinishedWork();
+    // Ending here skips the destructors of objects that abandoned tasks may still use.
+    ExitProcess(static_cast<UINT>(status));
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "powershell_scripts.h"
+
 namespace {
 
 std::string narrow(std::wstring_view w) {
@@ -148,6 +150,11 @@ int main() {
         return 0;
     }
     logRun(name, args);
+
+    // The setup executable's PowerShell scripts are carried out, not configured.
+    if (name == "powershell") {
+        if (const auto code = tovi::standin::runSetupScript(args)) ExitProcess(*code);
+    }
 
     nlohmann::json rule = nlohmann::json::object();
     const std::string config = readWhole(env(L"TOVI_STANDIN_CONFIG") + L"\\" + stem + L".json");

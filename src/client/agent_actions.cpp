@@ -1,0 +1,85 @@
+// An agent action runs on a worker of its own; the row stays busy until it ends.
+#include <optional>
+#include <utility>
+
+#include "account/status_query.h"
+#include "agents/backup.h"
+#include "agents/configure.h"
+#include "agents/detection.h"
+#include "agents/install.h"
+#include "agents/launch.h"
+#include "client/background.h"
+#include "client/main_window.h"
+#include "client/ui_queue.h"
+#include "client/window_text.h"
+#include "core/action_texts.h"
+#include "core/agent_catalogue.h"
+#include "core/personal_key.h"
+
+namespace tovi::client {
+
+namespace {
+
+struct ActionJob {
+    std::string agentID;
+    std::string action;
+    std::string key;  // only for "configure"
+    Agent record;
+};
+
+Status runAction(const ActionJob& job) {
+    if (job.action == "configure") {
+        return agents::configureAgent(job.agentID, job.key, account::effectiveServerRoot());
+    }
+    if (job.action == "launch") return agents::launchAgent(job.agentID, "");
+    if (job.action == "install") {
+        const bool update = agents::detectOneAgentMustUpdate(job.agentID);
+        return agents::installOrUpdateAgent(job.agentID, update);
+    }
+    if (job.action == "backup") return agents::backupAgentFiles(job.record).status();
+    if (job.action == "restore") return agents::restoreAgentFiles(job.record);
+    return Error{agents::kUnknownAgentText};
+}
+
+}  // namespace
+
+void MainWindow::startAgentAction(const std::string& agentID, const std::string& action) {
+    if (agentBusy(agentID)) return;
+    std::optional<Agent> record = agentByID(agentID);
+    if (!record) return;
+    ActionJob job{agentID, action, {}, std::move(*record)};
+    if (action == "configure") {
+        job.key = currentKey();
+        if (!validatePersonalKey(job.key).ok()) {
+            showActivity(kConnectKeyFirstText, true);
+            return;
+        }
+    }
+    setAgentBusy(agentID, true);
+    rowFreshness_.actionStarted(agentID);
+    showActivity(actionBusyText(action, job.record.Name), false);
+    if (const AgentRow* row = findRow(agentID)) setText(row->status, kActionRunningText);
+    const std::string name = job.record.Name;
+
+    const bool started = startTask(TaskKind::finishBeforeExit, [this, job = std::move(job)] {
+        const Status outcome = runAction(job);
+        std::string success = actionSuccessText(job.action, job.record.Name);
+        agents::AgentState state = agents::detectOneAgent(job.record);
+        postUI([this, agentID = job.agentID, name = job.record.Name, outcome,
+                success = std::move(success), state = std::move(state)] {
+            setAgentBusy(agentID, false);
+            updateAgentRow(state);
+            if (!outcome) {
+                showActivity(actionErrorText(name, outcome.text()), true);
+            } else {
+                showActivity(success, false);
+            }
+        });
+    });
+    if (!started) {
+        setAgentBusy(agentID, false);
+        showActivity(actionErrorText(name, "не удалось запустить операцию"), true);
+    }
+}
+
+}  // namespace tovi::client

@@ -1,0 +1,129 @@
+// Creating the controls in their fixed order, their fonts and label colours.
+#include <string>
+
+#include "client/ids.h"
+#include "client/main_window.h"
+#include "client/window_text.h"
+#include "core/agent_catalogue.h"
+#include "platform/utf16.h"
+
+#include "build_settings.h"
+
+namespace tovi::client {
+
+namespace {
+
+constexpr wchar_t kPasswordChar = 0x25CF;  // ●, whatever the system's default is
+
+}  // namespace
+
+HWND MainWindow::createControl(const wchar_t* className, std::string_view text, DWORD style, int id,
+                               int role) {
+    const std::wstring wide = platform::utf16(text);
+    HWND control = CreateWindowExW(0, className, wide.c_str(), style | WS_CHILD | WS_VISIBLE, 0, 0, 1, 1,
+                                   hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   GetModuleHandleW(nullptr), nullptr);
+    if (!control) return nullptr;
+    fontRoles_[control] = role;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(theme_.font(role)), TRUE);
+    return control;
+}
+
+HWND MainWindow::createStatic(std::string_view text, DWORD style, int role, bool onCard, COLORREF fg) {
+    HWND label = createControl(L"STATIC", text, style | SS_NOPREFIX, 0, role);
+    if (label) {
+        staticVisuals_[label] = onCard ? StaticVisual{theme_.brushCard(), kColorCard, fg}
+                                       : StaticVisual{theme_.brushWindow(), kColorWindow, fg};
+    }
+    return label;
+}
+
+HWND MainWindow::createButton(std::string_view text, int id, ButtonKind kind) {
+    // The caption is the window text, which is also what screen readers announce.
+    HWND button = createControl(L"BUTTON", text, WS_TABSTOP | BS_OWNERDRAW, id, fontStrong);
+    if (button) buttonKinds_[button] = kind;
+    return button;
+}
+
+void MainWindow::createControls() {
+    constexpr DWORD kLeft = SS_LEFTNOWORDWRAP;
+    constexpr DWORD kLeftCut = SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS;
+    constexpr bool kCard = true;
+    constexpr bool kWindow = false;
+
+    titleLabel_ = createStatic("tovi.hub", kLeft, fontTitle, kWindow, kColorText);
+    taglineLabel_ = createStatic("Ваш ключ. Ваши приложения. Один безопасный запуск.", kLeft,
+                                 fontSubtitle, kWindow, kColorMuted);
+    versionLabel_ = createStatic(std::string("DESKTOP  ·  v") + settings::kClientVersion,
+                                 SS_RIGHT | SS_ENDELLIPSIS, fontSmall, kWindow, kColorMuted);
+
+    keyTitleLabel_ = createStatic("Ключ доступа", kLeft, fontSection, kCard, kColorText);
+    keyHintLabel_ = createStatic("Введите персональный ключ, выданный продавцом", kLeftCut, fontSmall,
+                                 kCard, kColorMuted);
+    keyCaptionLabel_ = createStatic("ПЕРСОНАЛЬНЫЙ КЛЮЧ", kLeft, fontSmall, kCard, kColorMuted);
+    keyEdit_ = createControl(L"EDIT", "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD,
+                             kKeyEditId, fontBody);
+    // Wine's edit control masks with "*" until told otherwise; the toggle uses ● too.
+    if (keyEdit_) SendMessageW(keyEdit_, EM_SETPASSWORDCHAR, kPasswordChar, 0);
+    showKeyButton_ = createButton("Показать", kShowKeyId, ButtonKind::quiet);
+    connectKeyButton_ = createButton("Подключить ключ", kConnectKeyId, ButtonKind::primary);
+    refreshButton_ = createButton("Обновить", kRefreshId, ButtonKind::secondary);
+    telegramButton_ = createButton("Telegram · @tamrisel", kTelegramId, ButtonKind::secondary);
+    keyStateLabel_ = createStatic("Ключ не подключён", kLeftCut, fontSection, kCard, kColorText);
+    keyDetailLabel_ = createStatic("Введите ключ, чтобы увидеть личный статус", kLeftCut, fontSmall,
+                                   kCard, kColorMuted);
+    inlineLabel_ = createStatic("", kLeftCut, fontSmall, kCard, kColorMuted);
+
+    const char* captions[] = {"ОСТАТОК", "ПОТРАЧЕНО", "ЛИЧНЫЙ ЛИМИТ", "ДЕЙСТВУЕТ ДО"};
+    for (size_t j = 0; j < 4; ++j) {
+        metricCaptionLabels_[j] = createStatic(captions[j], kLeft, fontSmall, kCard, kColorMuted);
+    }
+    balanceLabel_ = createStatic("—", kLeftCut, fontFigure, kCard, kColorText);
+    spentLabel_ = createStatic("—", kLeftCut, fontFigure, kCard, kColorText);
+    limitLabel_ = createStatic("—", kLeftCut, fontFigure, kCard, kColorText);
+    expiryLabel_ = createStatic("—", kLeftCut, fontStrong, kCard, kColorText);
+
+    appsTitleLabel_ = createStatic("Приложения", kLeft, fontSection, kCard, kColorText);
+    appsHintLabel_ = createStatic("Подключайте, запускайте и обновляйте инструменты из одного окна",
+                                  kLeftCut, fontSmall, kCard, kColorMuted);
+    activityLabel_ = createStatic("Проверяю установленные приложения…", SS_RIGHT | SS_ENDELLIPSIS,
+                                  fontSmall, kCard, kColorMuted);
+    createAgentRows();
+}
+
+void MainWindow::createAgentRows() {
+    constexpr DWORD kLeftCut = SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS;
+    int i = 0;
+    for (const Agent& agent : allAgents()) {
+        AgentRow row;
+        row.agentID = agent.ID;
+        row.name = createStatic(agent.Name, kLeftCut, fontStrong, true, kColorText);
+        row.status = createStatic("Проверка…", kLeftCut, fontSmall, true, kColorMuted);
+        row.connect = createButton("Подключить", rowButtonId(i, 0), ButtonKind::secondary);
+        row.launch = createButton("Запустить", rowButtonId(i, 1), ButtonKind::secondary);
+        row.install = createButton("Установить", rowButtonId(i, 2), ButtonKind::primary);
+        row.more = createButton("•••", rowButtonId(i, 3), ButtonKind::quiet);
+        agentRows_.push_back(row);
+        agentButtons_[rowButtonId(i, 0)] = {agent.ID, "configure"};
+        agentButtons_[rowButtonId(i, 1)] = {agent.ID, "launch"};
+        agentButtons_[rowButtonId(i, 2)] = {agent.ID, "install"};
+        agentButtons_[rowButtonId(i, 3)] = {agent.ID, "more"};
+        agentButtons_[rowMenuId(i, 0)] = {agent.ID, "backup"};
+        agentButtons_[rowMenuId(i, 1)] = {agent.ID, "restore"};
+        ++i;
+    }
+}
+
+void MainWindow::setStaticVisual(HWND label, HBRUSH brush, COLORREF bg, COLORREF fg) {
+    if (!label) return;
+    staticVisuals_[label] = {brush, bg, fg};
+    InvalidateRect(label, nullptr, TRUE);
+}
+
+void MainWindow::applyFonts() {
+    for (const auto& [control, role] : fontRoles_) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(theme_.font(role)), TRUE);
+    }
+}
+
+}  // namespace tovi::client

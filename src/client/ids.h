@@ -1,0 +1,26 @@
+#pragma once
+// Every control id, command id and private message of the Client's window.
+#include <windows.h>
+
+namespace tovi::client {
+
+inline constexpr int kKeyEditId = 1001;
+inline constexpr int kConnectKeyId = 1002;
+inline constexpr int kRefreshId = 1003;
+inline constexpr int kShowKeyId = 1004;
+inline constexpr int kCloseWindowId = 1005;  // no control carries it
+inline constexpr int kTelegramId = 1006;
+
+// Row i's buttons are kRowButtonBase + 10·i + 0..3 (connect, launch, install,
+// more); its menu items kRowMenuBase + 10·i + 0..1 (backup, restore).
+inline constexpr int kRowButtonBase = 2000;
+inline constexpr int kRowMenuBase = 4000;
+inline constexpr int kRowIdStride = 10;
+
+inline constexpr int rowButtonId(int row, int slot) { return kRowButtonBase + kRowIdStride * row + slot; }
+inline constexpr int rowMenuId(int row, int slot) { return kRowMenuBase + kRowIdStride * row + slot; }
+
+// Posted once for every function queued for the UI thread.
+inline constexpr UINT kUiQueueMessage = WM_APP + 1;
+
+}  // namespace tovi::client

@@ -1,0 +1,137 @@
+// Connecting a key and refreshing its status: the key panel's two gateway flows.
+#include <optional>
+#include <utility>
+
+#include "account/key_store.h"
+#include "account/status_query.h"
+#include "client/background.h"
+#include "client/local_time.h"
+#include "client/main_window.h"
+#include "client/ui_queue.h"
+#include "client/window_text.h"
+#include "core/account_view.h"
+#include "core/personal_key.h"
+#include "core/text.h"
+
+namespace tovi::client {
+
+namespace {
+
+// What a key task hands back: the reply or the error the user sees.
+struct KeyOutcome {
+    Status status;
+    std::optional<keyStatusResponse> record;
+};
+
+}  // namespace
+
+std::string MainWindow::currentKey() const {
+    std::string key = trimSpace(getText(keyEdit_));
+    if (!key.empty()) return key;
+    // The stored key as read at start-up or saved since: the UI thread reads no file.
+    return trimSpace(storedKey_);
+}
+
+void MainWindow::showStateLine(std::string_view text, bool isError) {
+    setText(keyStateLabel_, text);
+    setStaticVisual(keyStateLabel_, theme_.brushCard(), kColorCard, isError ? kColorError : kColorSuccess);
+}
+
+void MainWindow::startConnectKey() {
+    if (keyBusy_) return;
+    const std::string key = trimSpace(getText(keyEdit_));
+    if (Status valid = validatePersonalKey(key); !valid) {
+        showInline(valid.text(), true);
+        return;
+    }
+    setKeyBusy(true);
+    setText(keyStateLabel_, "Проверяю ключ…");
+    setText(keyDetailLabel_, "Защищённое соединение с сервером");
+    showInline("Это обычно занимает несколько секунд", false);
+
+    const bool started = startTask(TaskKind::abandonable, [this, key] {
+        KeyOutcome outcome;
+        Result<keyStatusResponse> reply = account::queryStatus(key);
+        if (!reply) {
+            outcome.status = reply.status();
+        } else {
+            // A key is stored only once the gateway has accepted it.
+            outcome.status = account::saveKey(key);
+            if (outcome.status) outcome.record = std::move(*reply);
+        }
+        postUI([this, key, outcome = std::move(outcome)] {
+            setKeyBusy(false);
+            if (!outcome.status) {
+                const StateLine failed = connectFailedStateLine();
+                showStateLine(failed.text, failed.tone == PanelTone::error);
+                setText(keyDetailLabel_, kCheckNotFinishedText);
+                showInline(outcome.status.text(), true);
+                return;
+            }
+            storedKey_ = key;
+            applyStatus(outcome.record, key);
+            showInline("Ключ подключён и защищён Windows", false);
+        });
+    });
+    if (!started) {
+        setKeyBusy(false);
+        setText(keyStateLabel_, kKeyNotConnectedText);
+        setText(keyDetailLabel_, kCheckNotFinishedText);
+        showInline("не удалось запустить проверку ключа", true);
+    }
+}
+
+void MainWindow::startRefreshStatus(const std::string& typedKey) {
+    if (keyBusy_) return;
+    const std::string key = trimSpace(typedKey);
+    if (Status valid = validatePersonalKey(key); !valid) {
+        showInline(valid.text(), true);
+        return;
+    }
+    setKeyBusy(true);
+    setText(keyStateLabel_, "Обновляю статус…");
+    setText(keyDetailLabel_, maskKey(key));
+    showInline("Получаю только данные этого ключа", false);
+
+    const bool started = startTask(TaskKind::abandonable, [this, key] {
+        KeyOutcome outcome;
+        Result<keyStatusResponse> reply = account::queryStatus(key);
+        if (reply) {
+            outcome.record = std::move(*reply);
+        } else {
+            outcome.status = reply.status();
+        }
+        postUI([this, key, outcome = std::move(outcome)] {
+            setKeyBusy(false);
+            if (!outcome.status) {
+                const StateLine failed = refreshFailedStateLine();
+                showStateLine(failed.text, failed.tone == PanelTone::error);
+                setText(keyDetailLabel_, maskKey(key));
+                for (HWND figure : {balanceLabel_, spentLabel_, limitLabel_, expiryLabel_}) {
+                    setText(figure, kDash);
+                }
+                showInline(outcome.status.text(), true);
+                return;
+            }
+            applyStatus(outcome.record, key);
+            showInline("Данные обновлены", false);
+        });
+    });
+    if (!started) {
+        setKeyBusy(false);
+        showInline("не удалось запустить проверку ключа", true);
+    }
+}
+
+void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record, const std::string& key) {
+    if (!record) return;
+    const AccountView view = accountView(*record, key, localTimeOf);
+    showStateLine(view.state.text, view.state.tone == PanelTone::error);
+    setText(keyDetailLabel_, view.detail);
+    setText(balanceLabel_, view.balance);
+    setText(spentLabel_, view.spent);
+    setText(limitLabel_, view.limit);
+    setText(expiryLabel_, view.expiry);
+}
+
+}  // namespace tovi::client

@@ -1,0 +1,284 @@
+// The window's creation, its window procedure and the routing of commands.
+#include "client/main_window.h"
+
+#include <shellapi.h>
+
+#include "account/key_store.h"
+#include "client/ids.h"
+#include "client/ui_queue.h"
+#include "client/window_text.h"
+#include "core/personal_key.h"
+#include "platform/utf16.h"
+
+#include "build_settings.h"
+
+namespace tovi::client {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"ToviHubMainWindowV3";
+constexpr wchar_t kWindowTitle[] = L"tovi.hub";
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr wchar_t kPasswordChar = 0x25CF;
+
+void message(HWND owner, std::string_view text, UINT style) {
+    MessageBoxW(owner, platform::utf16(text).c_str(), kWindowTitle, style);
+}
+
+// GetDpiForWindow exists from Windows 10 1607 on.
+unsigned windowDPI(HWND window) {
+    if (!window) return kBaseDpi;
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (!getDpi) return kBaseDpi;
+    const UINT dpi = getDpi(window);
+    return dpi < kBaseDpi ? kBaseDpi : dpi;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() { theme_.createPaints(); }
+
+bool MainWindow::create(HINSTANCE instance, HICON bigIcon, HICON smallIcon) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance;
+    wc.hIcon = bigIcon;
+    wc.hIconSm = smallIcon;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = theme_.brushWindow();
+    wc.lpszClassName = kWindowClass;
+    if (!RegisterClassExW(&wc)) {
+        message(nullptr, "Не удалось зарегистрировать окно tovi.hub.", MB_ICONERROR);
+        return false;
+    }
+    // The object rides along as the creation parameter, so that the messages sent
+    // during creation (the minimum size among them) already reach it.
+    HWND window = CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowStyle, 80, 50, 1120, 840,
+                                  nullptr, nullptr, instance, this);
+    if (!window) {
+        message(nullptr, "Не удалось создать главное окно tovi.hub.", MB_ICONERROR);
+        return false;
+    }
+    attachUIQueue(hwnd_);
+    dpi_ = windowDPI(hwnd_);
+    theme_.recreateFonts(dpi_);
+    if (bigIcon) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+    if (smallIcon) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    createControls();
+    layoutControls();
+    return true;
+}
+
+void MainWindow::loadStoredKeyIntoPanel() {
+    Result<std::string> stored = account::loadKey();
+    storedKey_ = stored ? *stored : std::string();
+    if (storedKey_.empty()) {
+        setText(keyStateLabel_, "Ключ не подключён");
+        return;
+    }
+    setText(keyEdit_, storedKey_);
+    setText(keyStateLabel_, "Проверяю сохранённый ключ…");
+    setText(keyDetailLabel_, maskKey(storedKey_));
+}
+
+void MainWindow::show() {
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+    if (keyEdit_) SetFocus(keyEdit_);
+}
+
+void MainWindow::refreshStoredKeyStatus() {
+    if (!storedKey_.empty()) startRefreshStatus(storedKey_);
+}
+
+int MainWindow::runMessageLoop() {
+    MSG msg{};
+    int got = 0;
+    while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        // Tab, Shift+Tab, Enter and Space as in a dialog box.
+        if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return got == 0 ? static_cast<int>(msg.wParam) : 0;
+}
+
+LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    switch (msg) {
+        case WM_DESTROY: return self->onDestroy();
+        case WM_SIZE: return self->onSize();
+        case WM_PAINT: return self->onPaint();
+        case WM_GETMINMAXINFO: return self->onGetMinMaxInfo(lParam);
+        case WM_DRAWITEM: return self->onDrawItem(wParam, lParam);
+        case WM_COMMAND: return self->onCommand(wParam);
+        case WM_CTLCOLOREDIT: return self->onCtlColorEdit(wParam);
+        case WM_CTLCOLORSTATIC: return self->onCtlColorStatic(wParam, lParam);
+        case WM_DPICHANGED: return self->onDpiChanged(wParam, lParam);
+        case WM_ACTIVATE: return self->onActivate(wParam, lParam);
+        case kUiQueueMessage: return self->onUiQueue();
+        default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT MainWindow::onDestroy() {
+    // From here on late results are dropped instead of reaching destroyed controls.
+    detachUIQueue();
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+    theme_.destroy();
+    PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT MainWindow::onSize() {
+    if (hwnd_) layoutControls();
+    return 0;
+}
+
+LRESULT MainWindow::onPaint() {
+    paintPremiumWindow();
+    return 0;
+}
+
+LRESULT MainWindow::onGetMinMaxInfo(LPARAM lParam) {
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    if (info) {
+        const TrackingSize minimum = minimumTrackingSize(dpi_);
+        info->ptMinTrackSize.x = minimum.width;
+        info->ptMinTrackSize.y = minimum.height;
+    }
+    return 0;
+}
+
+LRESULT MainWindow::onDrawItem(WPARAM wParam, LPARAM lParam) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item && drawPremiumButton(*item)) return TRUE;
+    return DefWindowProcW(hwnd_, WM_DRAWITEM, wParam, lParam);
+}
+
+LRESULT MainWindow::onCommand(WPARAM wParam) {
+    const int id = LOWORD(wParam);
+    switch (id) {
+        case IDOK: pressFocusedControl(); break;
+        case kConnectKeyId: startConnectKey(); break;
+        case kRefreshId: {
+            const std::string key = currentKey();
+            if (key.empty()) {
+                showInline("Введите ключ доступа, чтобы проверить его.", true);
+            } else {
+                startRefreshStatus(key);
+            }
+            break;
+        }
+        case kShowKeyId: toggleKeyShown(); break;
+        case kCloseWindowId: SendMessageW(hwnd_, WM_CLOSE, 0, 0); break;
+        case kTelegramId: openPurchasePage(); break;
+        default: {
+            const auto entry = agentButtons_.find(id);
+            if (entry == agentButtons_.end()) break;
+            const AgentButton button = entry->second;
+            if (button.action == "more") {
+                showAgentMenu(button.agentID);
+            } else {
+                startAgentAction(button.agentID, button.action);
+            }
+            break;
+        }
+    }
+    return 0;
+}
+
+LRESULT MainWindow::onCtlColorEdit(WPARAM wParam) {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, kColorText);
+    SetBkColor(dc, kColorCard);
+    return reinterpret_cast<LRESULT>(theme_.brushCard());
+}
+
+LRESULT MainWindow::onCtlColorStatic(WPARAM wParam, LPARAM lParam) {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    StaticVisual visual{theme_.brushWindow(), kColorWindow, kColorText};
+    const auto found = staticVisuals_.find(reinterpret_cast<HWND>(lParam));
+    if (found != staticVisuals_.end()) visual = found->second;
+    SetTextColor(dc, visual.fg);
+    SetBkColor(dc, visual.bg);
+    return reinterpret_cast<LRESULT>(visual.brush);
+}
+
+LRESULT MainWindow::onDpiChanged(WPARAM wParam, LPARAM lParam) {
+    const unsigned dpi = LOWORD(wParam);
+    if (dpi >= kBaseDpi) dpi_ = dpi;
+    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    theme_.recreateFonts(dpi_);
+    applyFonts();
+    layoutControls();
+    return 0;
+}
+
+LRESULT MainWindow::onActivate(WPARAM wParam, LPARAM lParam) {
+    // Keep the keyboard focus on the control that had it when the user comes back.
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        focusBeforeDeactivation_ = GetFocus();
+        return DefWindowProcW(hwnd_, WM_ACTIVATE, wParam, lParam);
+    }
+    HWND target = focusBeforeDeactivation_;
+    if (!target || !IsWindowEnabled(target) || GetParent(target) != hwnd_) target = keyEdit_;
+    if (target && IsWindowEnabled(target)) {
+        SetFocus(target);
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, WM_ACTIVATE, wParam, lParam);
+}
+
+LRESULT MainWindow::onUiQueue() {
+    drainUIQueue();
+    return 0;
+}
+
+void MainWindow::pressFocusedControl() {
+    // Enter: in the entry box it connects the key; on a button it presses it.
+    HWND focus = GetFocus();
+    if (!focus) return;
+    if (focus == keyEdit_) {
+        startConnectKey();
+        return;
+    }
+    if (buttonKinds_.count(focus) && IsWindowEnabled(focus)) {
+        SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(focus));
+    }
+}
+
+void MainWindow::toggleKeyShown() {
+    const bool wasShown = keyShown_;
+    keyShown_ = !keyShown_;
+    SendMessageW(keyEdit_, EM_SETPASSWORDCHAR, wasShown ? kPasswordChar : 0, 0);
+    // The edit control repaints with its new character only when told to.
+    InvalidateRect(keyEdit_, nullptr, TRUE);
+    setText(showKeyButton_, keyShown_ ? "Скрыть" : "Показать");
+}
+
+void MainWindow::openPurchasePage() {
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+        hwnd_, L"open", platform::utf16(settings::kPurchaseUrl).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) {
+        showInline("Открываю Telegram продавца · @tamrisel", false);
+    } else {
+        showInline("Не удалось открыть Telegram. Напишите продавцу: @tamrisel", true);
+    }
+}
+
+}  // namespace tovi::client

@@ -1,0 +1,145 @@
+#pragma once
+// The Client's one window: every control handle, table, busy flag, font and the
+// DPI live in this object, and only the UI thread touches it.
+#include <windows.h>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agents/detection.h"
+#include "core/agent_row_view.h"
+#include "core/client_layout.h"
+#include "core/error.h"
+#include "core/key_status.h"
+#include "client/theme.h"
+
+namespace tovi::client {
+
+enum class ButtonKind { secondary = 0, primary = 1, quiet = 2 };
+
+// The colours one label is painted with.
+struct StaticVisual {
+    HBRUSH brush = nullptr;
+    COLORREF bg = kColorWindow;
+    COLORREF fg = kColorText;
+};
+
+struct AgentRow {
+    std::string agentID;
+    HWND name = nullptr, status = nullptr, connect = nullptr, launch = nullptr, install = nullptr,
+         more = nullptr;
+};
+
+// What a row button or row menu item means.
+struct AgentButton {
+    std::string agentID;
+    std::string action;  // "configure", "launch", "install", "more", "backup", "restore"
+};
+
+class MainWindow {
+public:
+    MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Start-up, in order; false when the class or the window could not be made
+    // (the user has been told).
+    bool create(HINSTANCE instance, HICON bigIcon, HICON smallIcon);
+    void loadStoredKeyIntoPanel();
+    void show();
+    void refreshAgentsAsync();
+    void refreshStoredKeyStatus();
+    // The message loop with keyboard navigation; returns when the window is gone.
+    int runMessageLoop();
+
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+    // Message handlers (one per message of the window procedure).
+    LRESULT onDestroy();
+    LRESULT onSize();
+    LRESULT onPaint();
+    LRESULT onGetMinMaxInfo(LPARAM lParam);
+    LRESULT onDrawItem(WPARAM wParam, LPARAM lParam);
+    LRESULT onCommand(WPARAM wParam);
+    LRESULT onCtlColorEdit(WPARAM wParam);
+    LRESULT onCtlColorStatic(WPARAM wParam, LPARAM lParam);
+    LRESULT onDpiChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT onActivate(WPARAM wParam, LPARAM lParam);
+    LRESULT onUiQueue();
+
+    // Controls, fonts and tables.
+    void createControls();
+    void createAgentRows();
+    HWND createControl(const wchar_t* className, std::string_view text, DWORD style, int id, int role);
+    HWND createStatic(std::string_view text, DWORD style, int role, bool onCard, COLORREF fg);
+    HWND createButton(std::string_view text, int id, ButtonKind kind);
+    void setStaticVisual(HWND label, HBRUSH brush, COLORREF bg, COLORREF fg);
+    void applyFonts();
+    int scale(int length96) const { return scaleLength(length96, dpi_); }
+
+    // Layout and painting.
+    void layoutControls();
+    void paintPremiumWindow();
+    bool drawPremiumButton(const DRAWITEMSTRUCT& item);
+    void showAgentMenu(const std::string& agentID);
+
+    // View updates.
+    void showInline(std::string_view text, bool isError);
+    void showActivity(std::string_view text, bool isError);
+    void setKeyBusy(bool busy);
+    void setAgentBusy(const std::string& agentID, bool busy);
+    bool agentBusy(const std::string& agentID) const;
+    void updateAgentRow(const agents::AgentState& state);
+    const AgentRow* findRow(std::string_view agentID) const;
+
+    // Commands.
+    void toggleKeyShown();
+    void openPurchasePage();
+    void pressFocusedControl();
+
+    // Key panel.
+    std::string currentKey() const;
+    void startConnectKey();
+    void startRefreshStatus(const std::string& key);
+    void applyStatus(const std::optional<keyStatusResponse>& record, const std::string& key);
+    void showStateLine(std::string_view text, bool isError);
+
+    // Agent actions.
+    void startAgentAction(const std::string& agentID, const std::string& action);
+
+    HWND hwnd_ = nullptr;
+    unsigned dpi_ = kBaseDpi;
+    Theme theme_;
+
+    HWND titleLabel_ = nullptr, taglineLabel_ = nullptr, versionLabel_ = nullptr;
+    HWND keyTitleLabel_ = nullptr, keyHintLabel_ = nullptr, keyCaptionLabel_ = nullptr;
+    HWND keyEdit_ = nullptr, showKeyButton_ = nullptr, connectKeyButton_ = nullptr,
+         refreshButton_ = nullptr, telegramButton_ = nullptr;
+    HWND keyStateLabel_ = nullptr, keyDetailLabel_ = nullptr, inlineLabel_ = nullptr;
+    std::array<HWND, 4> metricCaptionLabels_{};
+    HWND balanceLabel_ = nullptr, spentLabel_ = nullptr, limitLabel_ = nullptr,
+         expiryLabel_ = nullptr;
+    HWND appsTitleLabel_ = nullptr, appsHintLabel_ = nullptr, activityLabel_ = nullptr;
+
+    std::map<HWND, int> fontRoles_;
+    std::map<HWND, StaticVisual> staticVisuals_;
+    std::map<HWND, ButtonKind> buttonKinds_;
+    std::vector<AgentRow> agentRows_;  // catalogue order
+    std::map<int, AgentButton> agentButtons_;
+
+    std::optional<ClientLayout> layout_;  // the cards and rows painting draws
+
+    std::string storedKey_;  // the key in key.dat, as loaded at start-up or saved since
+    bool keyShown_ = false;
+    bool keyBusy_ = false;
+    std::map<std::string, bool, std::less<>> agentBusy_;
+    RowFreshness rowFreshness_;
+    HWND focusBeforeDeactivation_ = nullptr;
+};
+
+}  // namespace tovi::client

@@ -1,0 +1,182 @@
+// Layout, painting of the window and the buttons, and the row menu.
+#include "client/ids.h"
+#include "client/main_window.h"
+#include "client/window_text.h"
+#include "core/agent_catalogue.h"
+#include "platform/handles.h"
+#include "platform/utf16.h"
+
+namespace tovi::client {
+
+namespace {
+
+void moveControl(HWND control, const Box& b) {
+    if (!control) return;
+    MoveWindow(control, b.x, b.y, b.width > 0 ? b.width : 1, b.height > 0 ? b.height : 1, TRUE);
+}
+
+}  // namespace
+
+void MainWindow::layoutControls() {
+    if (!hwnd_) return;
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    auto placed = layoutClient(client.right - client.left, client.bottom - client.top, dpi_,
+                               static_cast<int>(agentRows_.size()));
+    if (!placed) return;
+    const ClientLayout& L = *placed;
+
+    moveControl(titleLabel_, L.title);
+    moveControl(taglineLabel_, L.tagline);
+    moveControl(versionLabel_, L.version);
+
+    moveControl(keyTitleLabel_, L.keyTitle);
+    moveControl(keyHintLabel_, L.keyHint);
+    moveControl(keyCaptionLabel_, L.keyCaption);
+    moveControl(keyEdit_, L.keyEdit);
+    moveControl(showKeyButton_, L.showKey);
+    moveControl(connectKeyButton_, L.connectKey);
+    moveControl(refreshButton_, L.refresh);
+    moveControl(telegramButton_, L.telegram);
+    moveControl(keyStateLabel_, L.keyState);
+    moveControl(keyDetailLabel_, L.keyDetail);
+    moveControl(inlineLabel_, L.inlineMessage);
+
+    const HWND values[] = {balanceLabel_, spentLabel_, limitLabel_, expiryLabel_};
+    for (size_t j = 0; j < 4; ++j) {
+        moveControl(metricCaptionLabels_[j], L.metricCaptions[j]);
+        moveControl(values[j], L.metricValues[j]);
+    }
+
+    moveControl(appsTitleLabel_, L.appsTitle);
+    moveControl(appsHintLabel_, L.appsHint);
+    moveControl(activityLabel_, L.activity);
+
+    for (size_t i = 0; i < agentRows_.size() && i < L.rows.size(); ++i) {
+        const AgentRow& row = agentRows_[i];
+        const AgentRowBoxes& b = L.rows[i];
+        moveControl(row.name, b.name);
+        moveControl(row.status, b.status);
+        moveControl(row.connect, b.connect);
+        moveControl(row.launch, b.launch);
+        moveControl(row.install, b.install);
+        moveControl(row.more, b.more);
+    }
+    layout_ = std::move(placed);
+    RedrawWindow(hwnd_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
+}
+
+void MainWindow::paintPremiumWindow() {
+    platform::PaintScope paint(hwnd_);
+    HDC dc = paint.dc();
+    if (!dc) return;
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (theme_.brushWindow()) FillRect(dc, &client, theme_.brushWindow());
+    if (!layout_) return;
+
+    const int corner = scale(16);
+    {
+        platform::SelectScope brush(dc, theme_.brushCard());
+        platform::SelectScope pen(dc, theme_.penBorder());
+        for (const Edges& card : {layout_->keyCard, layout_->metricsCard, layout_->appsCard}) {
+            RoundRect(dc, card.left, card.top, card.right, card.bottom, corner, corner);
+        }
+    }
+    {
+        platform::SelectScope brush(dc, theme_.brushAccent());
+        platform::SelectScope pen(dc, theme_.penAccent());
+        RoundRect(dc, scale(28), scale(25), scale(34), scale(61), scale(6), scale(6));
+    }
+    {
+        platform::SelectScope pen(dc, theme_.penDivider());
+        const auto& rows = layout_->rowEdges;
+        for (size_t i = 0; i + 1 < rows.size(); ++i) {
+            MoveToEx(dc, rows[i].left, rows[i].bottom, nullptr);
+            LineTo(dc, rows[i].right, rows[i].bottom);
+        }
+    }
+}
+
+bool MainWindow::drawPremiumButton(const DRAWITEMSTRUCT& item) {
+    const auto kind = buttonKinds_.find(item.hwndItem);
+    if (kind == buttonKinds_.end()) return false;
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+
+    HBRUSH fill = nullptr;
+    HPEN outline = nullptr;
+    COLORREF caption = kColorText;
+    if (disabled) {
+        fill = theme_.brushSoft();
+        outline = theme_.penDivider();
+        caption = kColorDisabledText;
+    } else if (kind->second == ButtonKind::primary) {
+        fill = pressed ? theme_.brushAccentPressed() : theme_.brushAccent();
+        outline = pressed ? theme_.penAccentPressed() : theme_.penAccent();
+        caption = kColorPrimaryCaption;
+    } else if (kind->second == ButtonKind::quiet) {
+        fill = theme_.brushSoft();
+        outline = theme_.penDivider();
+        caption = kColorMuted;
+    } else {
+        fill = pressed ? theme_.brushSoft() : theme_.brushCard();
+        outline = theme_.penBorder();
+        caption = kColorText;
+    }
+
+    HDC dc = item.hDC;
+    const RECT& r = item.rcItem;
+    // Owner-drawn buttons get no background of their own: the corners outside the
+    // rounded shape would keep the stale pixels of the last paint, so give them the card's colour.
+    if (theme_.brushCard()) FillRect(dc, &r, theme_.brushCard());
+    {
+        platform::SelectScope brush(dc, fill);
+        platform::SelectScope pen(dc, outline);
+        RoundRect(dc, r.left, r.top, r.right, r.bottom, scale(9), scale(9));
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, caption);
+    {
+        platform::SelectScope font(dc, theme_.font(fontStrong));
+        std::wstring text = platform::utf16(getText(item.hwndItem));
+        RECT box = r;
+        DrawTextW(dc, text.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    }
+    if (item.itemState & ODS_FOCUS) {
+        RECT focus = r;
+        InflateRect(&focus, -scale(4), -scale(4));
+        DrawFocusRect(dc, &focus);
+    }
+    return true;
+}
+
+void MainWindow::showAgentMenu(const std::string& agentID) {
+    const AgentRow* row = findRow(agentID);
+    if (!row) return;
+    if (agentBusy(agentID)) return;
+    const std::vector<Agent> catalogue = allAgents();
+    int index = -1;
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        if (catalogue[i].ID == agentID) index = static_cast<int>(i);
+    }
+    if (index < 0) return;
+    platform::unique_hmenu menu(CreatePopupMenu());
+    if (!menu) return;
+    AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(rowMenuId(index, 0)),
+                platform::utf16("Создать резервную копию").c_str());
+    AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(rowMenuId(index, 1)),
+                platform::utf16("Восстановить конфигурацию").c_str());
+    RECT button{};
+    GetWindowRect(row->more, &button);
+    const int chosen = static_cast<int>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                                       button.left, button.bottom, 0, hwnd_, nullptr));
+    const auto entry = agentButtons_.find(chosen);
+    if (entry != agentButtons_.end()) {
+        const AgentButton choice = entry->second;  // a copy: the action may outlive this lookup
+        startAgentAction(choice.agentID, choice.action);
+    }
+}
+
+}  // namespace tovi::client

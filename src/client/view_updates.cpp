@@ -1,0 +1,93 @@
+// The inline message, the activity line, busy states and agent rows.
+#include <utility>
+#include <vector>
+
+#include "agents/detection.h"
+#include "client/background.h"
+#include "client/main_window.h"
+#include "client/ui_queue.h"
+#include "client/window_text.h"
+#include "core/action_texts.h"
+
+namespace tovi::client {
+
+void MainWindow::showInline(std::string_view text, bool isError) {
+    setText(inlineLabel_, text);
+    if (text.empty()) {
+        setStaticVisual(inlineLabel_, theme_.brushCard(), kColorCard, kColorMuted);
+    } else if (isError) {
+        setStaticVisual(inlineLabel_, theme_.brushError(), kColorErrorBg, kColorError);
+    } else {
+        setStaticVisual(inlineLabel_, theme_.brushSuccess(), kColorSuccessBg, kColorSuccess);
+    }
+}
+
+void MainWindow::showActivity(std::string_view text, bool isError) {
+    setText(activityLabel_, text);
+    setStaticVisual(activityLabel_, theme_.brushCard(), kColorCard, isError ? kColorError : kColorMuted);
+}
+
+void MainWindow::setKeyBusy(bool busy) {
+    keyBusy_ = busy;
+    EnableWindow(connectKeyButton_, !busy);
+    EnableWindow(refreshButton_, !busy);
+    EnableWindow(keyEdit_, !busy);
+}
+
+void MainWindow::setAgentBusy(const std::string& agentID, bool busy) {
+    agentBusy_[agentID] = busy;
+    const AgentRow* row = findRow(agentID);
+    if (!row) return;
+    for (HWND button : {row->connect, row->launch, row->install, row->more}) {
+        // Disabling the focused button would leave the keyboard focus nowhere.
+        if (busy && button && GetFocus() == button) {
+            SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
+        }
+        EnableWindow(button, !busy);
+    }
+}
+
+bool MainWindow::agentBusy(const std::string& agentID) const {
+    const auto it = agentBusy_.find(agentID);
+    return it != agentBusy_.end() && it->second;
+}
+
+const AgentRow* MainWindow::findRow(std::string_view agentID) const {
+    for (const AgentRow& row : agentRows_) {
+        if (row.agentID == agentID) return &row;
+    }
+    return nullptr;
+}
+
+void MainWindow::updateAgentRow(const agents::AgentState& state) {
+    const AgentRow* row = findRow(state.Agent.ID);
+    if (!row) return;
+    const AgentRowView view = agentRowView(state.Installed, state.Configured, state.Version);
+    const COLORREF colour = view.tone == RowTone::success ? kColorSuccess
+                            : view.tone == RowTone::text  ? kColorText
+                                                          : kColorMuted;
+    setText(row->status, view.state);
+    setStaticVisual(row->status, theme_.brushCard(), kColorCard, colour);
+    setText(row->install, view.installCaption);
+    InvalidateRect(row->install, nullptr, FALSE);
+    EnableWindow(row->launch, view.launchable && !agentBusy(state.Agent.ID));
+}
+
+void MainWindow::refreshAgentsAsync() {
+    showActivity(kCheckingAgentsText, false);
+    rowFreshness_.detectionStarted();
+    startTask(TaskKind::abandonable, [this] {
+        std::vector<agents::AgentState> states = agents::detectAllAgents();
+        postUI([this, states = std::move(states)] {
+            int installed = 0;
+            for (const agents::AgentState& state : states) {
+                // A row whose action started after this detection began shows newer news.
+                if (rowFreshness_.detectionStillFresh(state.Agent.ID)) updateAgentRow(state);
+                if (state.Installed) ++installed;
+            }
+            showActivity(foundAgentsText(installed, static_cast<int>(states.size())), false);
+        });
+    });
+}
+
+}  // namespace tovi::client

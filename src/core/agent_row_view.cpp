@@ -1,0 +1,32 @@
+#include "core/agent_row_view.h"
+
+namespace tovi {
+
+AgentRowView agentRowView(bool installed, bool configured, std::string_view version) {
+    AgentRowView v;
+    v.state = "Не установлено";
+    v.tone = RowTone::muted;
+    if (installed) {
+        v.state = "Установлено";
+        v.tone = RowTone::text;
+    }
+    // Connected wins even when the program itself is not found.
+    if (configured) {
+        v.state = "Подключено";
+        v.tone = RowTone::success;
+    }
+    if (!version.empty()) {
+        v.state += "  ·  ";
+        v.state += version;
+    }
+    v.installCaption = installed ? "Обновить" : "Установить";
+    v.launchable = installed;
+    return v;
+}
+
+bool RowFreshness::detectionStillFresh(std::string_view agentID) const {
+    const auto it = actionStamps_.find(agentID);
+    return it == actionStamps_.end() || it->second < detectionStamp_;
+}
+
+}  // namespace tovi

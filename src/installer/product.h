@@ -1,0 +1,37 @@
+#pragma once
+// The fixed values of the setup executable: names, texts and message-box styles.
+#include <string_view>
+
+namespace tovi::installer {
+
+inline constexpr std::string_view kProductName = "tovi.hub";
+inline constexpr std::string_view kDisplayVersion = "2.1.0";
+inline constexpr std::string_view kClientFile = "tovi.hub.exe";
+inline constexpr std::string_view kIconFile = "tovi.hub.ico";
+inline constexpr std::string_view kSidecarFile = "tovi.hub.server";
+inline constexpr std::string_view kUninstallerFile = "Удалить tovi.hub.exe";
+inline constexpr std::string_view kShortcutFile = "tovi.hub.lnk";
+inline constexpr std::string_view kCaption = "Установка tovi.hub";
+inline constexpr std::wstring_view kUninstallArgument = L"--uninstall";
+inline constexpr std::string_view kUninstallKey =
+    "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tovi.hub";
+
+// Message-box styles: Yes/No with the question icon, OK with the error icon, OK
+// with the information icon; 6 is the code of "Yes".
+inline constexpr unsigned kAskStyle = 36;
+inline constexpr unsigned kErrorStyle = 16;
+inline constexpr unsigned kInfoStyle = 64;
+inline constexpr int kAnswerYes = 6;
+
+inline constexpr std::string_view kInstallQuestion =
+    "Установить tovi.hub?\n\nПрограмма будет установлена для текущего пользователя. Будут созданы "
+    "ярлыки на рабочем столе и в меню «Пуск».";
+inline constexpr std::string_view kInstallFailed = "Не удалось установить tovi.hub:\n\n";
+inline constexpr std::string_view kInstalled =
+    "tovi.hub успешно установлен.\n\nНажмите «ОК», чтобы запустить программу.";
+inline constexpr std::string_view kUninstallQuestion =
+    "Удалить tovi.hub с этого компьютера?\n\nЛокально сохранённый персональный ключ также будет "
+    "удалён.";
+inline constexpr std::string_view kUninstalled = "tovi.hub удалён.";
+
+}  // namespace tovi::installer

@@ -1,0 +1,257 @@
+// The setup executable run as a user runs it: its boxes answered, its files,
+// shortcuts and uninstall entry read back.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/files.h"
+#include "platform/system_error.h"
+#include "setup_world.h"
+
+namespace tovi::testing {
+namespace {
+
+const std::wstring kQuestion =
+    L"Установить tovi.hub?\n\nПрограмма будет установлена для текущего пользователя. Будут созданы "
+    L"ярлыки на рабочем столе и в меню «Пуск».";
+const std::wstring kInstalled = L"tovi.hub успешно установлен.\n\nНажмите «ОК», чтобы запустить программу.";
+const std::wstring kFailed = L"Не удалось установить tovi.hub:\n\n";
+
+std::wstring wide(const std::string& s) { return platform::utf16(s); }
+
+// Runs the setup, says Yes and closes the success box; the texts shown.
+std::vector<std::wstring> installAsUser(const std::filesystem::path& setup = setupExecutable(),
+                                        const std::wstring& arguments = L"") {
+    SetupRun run(setup, arguments);
+    EXPECT_TRUE(run.started());
+    std::vector<std::wstring> texts{run.answer(IDYES), run.answer(IDOK)};
+    EXPECT_EQ(run.finish(), 0u);
+    return texts;
+}
+
+// Everything a finished install leaves behind, checked against the payload.
+void expectInstalledInto(const std::filesystem::path& dir, const std::filesystem::path& setup) {
+    const std::string client = payloadEntry(setupExecutable(), L"tovi.hub.exe").value_or("");
+    const std::string icon = payloadEntry(setupExecutable(), L"tovi.hub.ico").value_or("");
+    ASSERT_FALSE(client.empty());
+    ASSERT_FALSE(icon.empty());
+    EXPECT_TRUE(readBytes(dir / "tovi.hub.exe") == client);
+    EXPECT_TRUE(readBytes(dir / "tovi.hub.ico") == icon);
+    EXPECT_TRUE(readBytes(dir / L"Удалить tovi.hub.exe") == readBytes(setup));
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::wstring name = entry.path().filename().wstring();
+        EXPECT_TRUE(name == L"tovi.hub.exe" || name == L"tovi.hub.ico" || name == L"tovi.hub.server" ||
+                    name == L"Удалить tovi.hub.exe")
+            << "unexpected file " << entry.path().string();
+    }
+
+    const std::wstring folder = dir.wstring();
+    for (const auto& file : {desktopShortcut(), programsShortcut()}) {
+        auto link = readShortcut(file);
+        ASSERT_TRUE(link) << file.string();
+        EXPECT_EQ(link->target, folder + L"\\tovi.hub.exe");
+        EXPECT_EQ(link->folder, folder);
+        EXPECT_EQ(link->iconFile, folder + L"\\tovi.hub.ico");
+        EXPECT_EQ(link->iconIndex, 0);
+        EXPECT_EQ(link->arguments, L"");
+    }
+
+    EXPECT_EQ(uninstallValue(L"DisplayName"), L"tovi.hub");
+    EXPECT_EQ(uninstallValue(L"DisplayVersion"), L"2.1.0");
+    EXPECT_EQ(uninstallValue(L"Publisher"), L"tovi.hub");
+    EXPECT_EQ(uninstallValue(L"DisplayIcon"), folder + L"\\tovi.hub.ico");
+    EXPECT_EQ(uninstallValue(L"InstallLocation"), folder);
+    EXPECT_EQ(uninstallValue(L"UninstallString"), L"\"" + folder + L"\\Удалить tovi.hub.exe\" --uninstall");
+}
+
+bool clientRunsFrom(const std::filesystem::path& dir) {
+    return waitFor([&] { return !processesOf(dir / "tovi.hub.exe").empty(); });
+}
+
+TEST(InstallTest, FreshInstallWritesEverythingAndStartsTheClient) {
+    SetupWorld world;
+    EXPECT_EQ(installAsUser(), (std::vector<std::wstring>{kQuestion, kInstalled}));
+    expectInstalledInto(world.installFolder(), setupExecutable());
+    // The build embeds exactly the Client it made.
+    EXPECT_TRUE(readBytes(world.installedClient()) == readBytes(builtClient()));
+    EXPECT_FALSE(std::filesystem::exists(world.installFolder() / "tovi.hub.server"));
+    EXPECT_TRUE(clientRunsFrom(world.installFolder()));
+
+    // One PowerShell run with the documented arguments, the script as one argument.
+    const auto runs = world.argsOf("powershell");
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(runs[0].begin(), runs[0].begin() + 4),
+              (std::vector<std::string>{"-NoProfile", "-ExecutionPolicy", "Bypass", "-Command"}));
+    const auto records = world.runs();
+    ASSERT_FALSE(records.empty());
+    EXPECT_FALSE(records[0]["console_visible"].get<bool>());
+}
+
+TEST(InstallTest, SecondInstallOverTheFirstRewritesEverything) {
+    SetupWorld world;
+    installAsUser();
+    for (DWORD id : processesOf(world.installedClient())) killProcess(id);
+    ASSERT_TRUE(waitFor([&] { return processesOf(world.installedClient()).empty(); }));
+    // Something to overwrite, and a stranger in the folder that must stay.
+    writeBytes(world.installFolder() / "tovi.hub.ico", "old icon");
+    writeBytes(world.installFolder() / "notes.txt", "mine");
+    RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKeyPath, L"DisplayVersion", REG_SZ, L"1.0", 8);
+
+    EXPECT_EQ(installAsUser(), (std::vector<std::wstring>{kQuestion, kInstalled}));
+    EXPECT_EQ(readBytes(world.installFolder() / "notes.txt"), "mine");
+    std::filesystem::remove(world.installFolder() / "notes.txt");
+    expectInstalledInto(world.installFolder(), setupExecutable());
+    EXPECT_TRUE(clientRunsFrom(world.installFolder()));
+    // No temporary file is left behind by the replacing writes.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world.installFolder()), {}), 3);
+}
+
+TEST(InstallTest, AnsweringNoWritesNothing) {
+    SetupWorld world;
+    SetupRun run(setupExecutable(), L"");
+    EXPECT_EQ(run.answer(IDNO), kQuestion);
+    EXPECT_EQ(run.finish(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(world.localAppData() / "Programs"));
+    EXPECT_FALSE(std::filesystem::exists(desktopShortcut()));
+    EXPECT_FALSE(std::filesystem::exists(programsShortcut()));
+    EXPECT_FALSE(uninstallKeyExists());
+    EXPECT_TRUE(world.runs().empty());
+}
+
+TEST(InstallTest, OnlyTheExactUninstallArgumentUninstalls) {
+    for (const wchar_t* argument : {L"--UNINSTALL", L"/uninstall", L"-uninstall", L"--uninstall2"}) {
+        SCOPED_TRACE(platform::utf8(argument));
+        SetupWorld world;
+        SetupRun run(setupExecutable(), argument);
+        EXPECT_EQ(run.answer(IDNO), kQuestion);
+        EXPECT_EQ(run.finish(), 0u);
+    }
+}
+
+// A step that fails shows the platform's or the tool's own text and starts nothing.
+TEST(InstallTest, AFailingStepIsShownAndTheClientIsNotStarted) {
+    struct Case {
+        const char* name;
+        std::function<std::wstring(SetupWorld&)> arrange;  // returns the expected error text
+    };
+    const std::vector<Case> cases = {
+        {"install folder cannot be created",
+         [](SetupWorld& w) {
+             // A file where the folder would have to be.
+             writeBytes(w.localAppData() / "Programs", "a file");
+             Status expected = platform::createDirectories(pathText(w.installFolder()));
+             return wide(expected.text());
+         }},
+        {"PowerShell not on the search path",
+         [](SetupWorld& w) {
+             w.onPath({}, {systemFolder().parent_path() / "no-such-folder"});
+             return std::wstring(L"команда powershell.exe не найдена");
+         }},
+        {"the registry tool not on the search path",
+         [](SetupWorld& w) {
+             w.onPath({"powershell"});
+             return std::wstring(L"команда reg.exe не найдена");
+         }},
+        {"the registry tool fails",
+         [](SetupWorld& w) {
+             // A stand-in reg.exe that exits with 5.
+             const auto folder = w.root() / "failing-reg";
+             std::filesystem::create_directories(folder);
+             std::filesystem::copy_file(standinFolder("winget") / "winget.exe", folder / "reg.exe");
+             w.configure("reg", {{"*", {{"exit", 5}}}});
+             w.onPath({"powershell"}, {folder});
+             return std::wstring(L"exit status 5");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        const std::wstring error = c.arrange(world);
+        ASSERT_FALSE(error.empty());
+        SetupRun run(setupExecutable(), L"");
+        EXPECT_EQ(run.answer(IDYES), kQuestion);
+        auto box = run.nextBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text, kFailed + error);
+        SetupRun::press(*box, IDOK);
+        EXPECT_EQ(run.finish(), 0u);
+        EXPECT_TRUE(processesOf(world.installedClient()).empty());
+    }
+}
+
+TEST(InstallTest, ARunningClientStopsTheInstallAndItsFilesStayWhole) {
+    SetupWorld world;
+    // An older Client, running from the install folder.
+    const std::string oldClient = readBytes(standinFolder("winget") / "winget.exe");
+    writeBytes(world.installedClient(), oldClient);
+    writeBytes(world.installFolder() / "tovi.hub.ico", "old icon");
+    world.configure("tovi.hub", {{"*", {{"sleep_ms", 120000}}}});
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring line = L"\"" + world.installedClient().wstring() + L"\"";
+    ASSERT_TRUE(CreateProcessW(world.installedClient().c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &si, &pi));
+    CloseHandle(pi.hThread);
+    ASSERT_TRUE(world.waitForRun("tovi.hub"));
+
+    SetupRun run(setupExecutable(), L"");
+    EXPECT_EQ(run.answer(IDYES), kQuestion);
+    EXPECT_EQ(run.answer(IDOK), kFailed + wide(platform::systemMessage(ERROR_SHARING_VIOLATION)));
+    EXPECT_EQ(run.finish(), 0u);
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+
+    EXPECT_TRUE(readBytes(world.installedClient()) == oldClient);
+    EXPECT_EQ(readBytes(world.installFolder() / "tovi.hub.ico"), "old icon");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world.installFolder()), {}), 2);
+    EXPECT_FALSE(uninstallKeyExists());
+}
+
+TEST(InstallTest, EmptyLocalAppDataInstallsUnderTheTemporaryFolder) {
+    SetupWorld world;
+    world.env.set("LOCALAPPDATA", "");
+    installAsUser();
+    const auto dir = world.temporary() / "Programs" / "tovi.hub";
+    expectInstalledInto(dir, setupExecutable());
+    EXPECT_TRUE(clientRunsFrom(dir));
+    for (DWORD id : processesOf(dir / "tovi.hub.exe")) killProcess(id);
+}
+
+// Profile folders a user name can produce; each quote PowerShell knows stays text.
+TEST(InstallTest, InstallFoldersWithSpacesQuotesAndCyrillic) {
+    for (const wchar_t* name : {L"Jane Doe", L"O'Brien", L"O’Brien", L"Иван Петров",
+                                L"‘a’ ‚b‛ 'c' $(x); Remove-Item"}) {
+        SCOPED_TRACE(platform::utf8(name));
+        SetupWorld world(name);
+        EXPECT_EQ(installAsUser(), (std::vector<std::wstring>{kQuestion, kInstalled}));
+        expectInstalledInto(world.installFolder(), setupExecutable());
+        EXPECT_TRUE(clientRunsFrom(world.installFolder()));
+    }
+}
+
+TEST(InstallTest, ANonEmptySidecarIsCarriedAndAnEmptyOneIsNot) {
+    SetupWorld world;
+    // The setup as the user received it, in a folder of its own.
+    const auto download = world.profile() / "Downloads";
+    const auto setup = download / L"tovi.hub-Установка.exe";
+    std::filesystem::create_directories(download);
+    std::filesystem::copy_file(setupExecutable(), setup);
+
+    writeBytes(download / "tovi.hub.server", "https://gw.example\n");
+    installAsUser(setup);
+    expectInstalledInto(world.installFolder(), setup);
+    EXPECT_EQ(readBytes(world.installFolder() / "tovi.hub.server"), "https://gw.example\n");
+    for (DWORD id : processesOf(world.installedClient())) killProcess(id);
+    ASSERT_TRUE(waitFor([&] { return processesOf(world.installedClient()).empty(); }));
+
+    // An empty sidecar leaves the earlier copy as it was.
+    writeBytes(download / "tovi.hub.server", "");
+    installAsUser(setup);
+    EXPECT_EQ(readBytes(world.installFolder() / "tovi.hub.server"), "https://gw.example\n");
+}
+
+}  // namespace
+}  // namespace tovi::testing

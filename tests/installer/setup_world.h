@@ -1,0 +1,310 @@
+#pragma once
+// A user's world for the setup executable: its own profile folders, a search path
+// with the stand-in PowerShell before Wine's system folder (the real reg.exe and
+// taskkill.exe), the shortcuts and the uninstall key cleared before and after, and
+// a driver that runs the setup and answers its message boxes like a user.
+#include <windows.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/utf16.h"
+#include "../standins/standin_fixture.h"
+
+namespace tovi::testing {
+
+inline constexpr wchar_t kSetupCaption[] = L"Установка tovi.hub";
+inline constexpr wchar_t kUninstallKeyPath[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tovi.hub";
+// Generous bounds on waits for a condition; a healthy run takes a fraction.
+inline constexpr std::chrono::seconds kWaitLimit{60};
+
+inline std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::filesystem::path setupExecutable() {
+    return testProgramFolder().parent_path() / "bin" / L"tovi.hub-Установка.exe";
+}
+inline std::filesystem::path builtClient() {
+    return testProgramFolder().parent_path() / "bin" / "tovi.hub.exe";
+}
+
+// One named payload entry as the setup executable carries it.
+inline std::optional<std::string> payloadEntry(const std::filesystem::path& executable,
+                                               const wchar_t* name) {
+    HMODULE module = LoadLibraryExW(executable.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return std::nullopt;
+    std::optional<std::string> bytes;
+    if (HRSRC found = FindResourceW(module, name, RT_RCDATA)) {
+        const void* data = LockResource(LoadResource(module, found));
+        if (data) bytes = std::string(static_cast<const char*>(data), SizeofResource(module, found));
+    }
+    FreeLibrary(module);
+    return bytes;
+}
+
+template <class Condition>
+bool waitFor(Condition condition, std::chrono::milliseconds limit = kWaitLimit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A message box of the setup on the screen.
+struct SetupBox {
+    HWND window = nullptr;
+    std::wstring text;
+};
+
+// A setup executable started as the user would, driven through its boxes.
+class SetupRun {
+public:
+    SetupRun(const std::filesystem::path& executable, const std::wstring& arguments) {
+        std::wstring line = L"\"" + executable.wstring() + L"\"";
+        if (!arguments.empty()) line += L" " + arguments;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessW(executable.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           nullptr, &si, &pi)) {
+            CloseHandle(pi.hThread);
+            process_ = pi.hProcess;
+            id_ = pi.dwProcessId;
+        }
+    }
+    SetupRun(const SetupRun&) = delete;
+    SetupRun& operator=(const SetupRun&) = delete;
+    ~SetupRun() {
+        if (!process_) return;
+        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
+        CloseHandle(process_);
+    }
+
+    bool started() const { return process_ != nullptr; }
+    unsigned long id() const { return id_; }
+
+    // The next box of this process: waits until the previous one has gone.
+    std::optional<SetupBox> nextBox() {
+        SetupBox box;
+        const bool shown = waitFor([&] {
+            if (last_ && IsWindow(last_)) return false;
+            box.window = findBox();
+            return box.window != nullptr || exited();
+        });
+        if (!shown || !box.window) return std::nullopt;
+        last_ = box.window;
+        wchar_t text[4096] = {};
+        SendMessageTimeoutW(GetDlgItem(box.window, 0xFFFF), WM_GETTEXT, 4096,
+                            reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+        box.text = text;
+        return box;
+    }
+    // Presses a button of the box: IDYES, IDNO or IDOK.
+    static void press(const SetupBox& box, int button) {
+        PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box.window, button)));
+    }
+    // Answers the next box with the button and returns its text (empty when no box came).
+    std::wstring answer(int button) {
+        auto box = nextBox();
+        if (!box) return {};
+        press(*box, button);
+        return box->text;
+    }
+
+    bool exited() const { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
+    // Waits for the end of the process; its exit code.
+    std::optional<DWORD> finish() {
+        if (!waitFor([&] { return exited(); })) return std::nullopt;
+        DWORD code = 0;
+        GetExitCodeProcess(process_, &code);
+        return code;
+    }
+
+private:
+    HWND findBox() const {
+        struct Search {
+            DWORD id;
+            HWND found;
+        } search{id_, nullptr};
+        EnumWindows(
+            [](HWND hwnd, LPARAM lp) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(lp);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(hwnd, &owner);
+                wchar_t cls[64] = {}, caption[128] = {};
+                GetClassNameW(hwnd, cls, 64);
+                GetWindowTextW(hwnd, caption, 128);
+                if (owner == s->id && std::wstring(cls) == L"#32770" &&
+                    std::wstring(caption) == kSetupCaption && IsWindowVisible(hwnd)) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    HANDLE process_ = nullptr;
+    unsigned long id_ = 0;
+    HWND last_ = nullptr;
+};
+
+// The ids of the running processes started from this executable file.
+inline std::vector<DWORD> processesOf(const std::filesystem::path& executable) {
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process) continue;
+        wchar_t path[MAX_PATH * 2];
+        DWORD size = MAX_PATH * 2;
+        if (QueryFullProcessImageNameW(process, 0, path, &size) &&
+            lstrcmpiW(path, executable.c_str()) == 0)
+            ids.push_back(entry.th32ProcessID);
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return ids;
+}
+
+inline std::filesystem::path shellFolder(int csidl) {
+    wchar_t path[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+    return path;
+}
+inline std::filesystem::path desktopShortcut() {
+    return shellFolder(CSIDL_DESKTOPDIRECTORY) / "tovi.hub.lnk";
+}
+inline std::filesystem::path programsShortcut() {
+    return shellFolder(CSIDL_PROGRAMS) / "tovi.hub.lnk";
+}
+
+// What a shortcut file holds, read through the shell link interfaces.
+struct ShortcutInfo {
+    std::wstring target, folder, iconFile, arguments;
+    int iconIndex = -1;
+};
+inline std::optional<ShortcutInfo> readShortcut(const std::filesystem::path& file) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::optional<ShortcutInfo> info;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* persist = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+            if (SUCCEEDED(persist->Load(file.c_str(), STGM_READ))) {
+                ShortcutInfo read;
+                wchar_t buffer[MAX_PATH * 2] = {};
+                // The item list keeps the target in full; Wine's own GetPath reads it
+                // back through the ANSI code page.
+                PIDLIST_ABSOLUTE items = nullptr;
+                if (SUCCEEDED(link->GetIDList(&items)) && items && SHGetPathFromIDListW(items, buffer)) {
+                    read.target = buffer;
+                } else if (SUCCEEDED(link->GetPath(buffer, MAX_PATH * 2, nullptr, SLGP_RAWPATH))) {
+                    read.target = buffer;
+                }
+                CoTaskMemFree(items);
+                buffer[0] = 0;
+                if (SUCCEEDED(link->GetWorkingDirectory(buffer, MAX_PATH * 2))) read.folder = buffer;
+                buffer[0] = 0;
+                if (SUCCEEDED(link->GetIconLocation(buffer, MAX_PATH * 2, &read.iconIndex))) read.iconFile = buffer;
+                buffer[0] = 0;
+                if (SUCCEEDED(link->GetArguments(buffer, MAX_PATH * 2))) read.arguments = buffer;
+                info = read;
+            }
+            persist->Release();
+        }
+        link->Release();
+    }
+    CoUninitialize();
+    return info;
+}
+
+// A REG_SZ value of the uninstall key; nothing when the key or value is missing.
+inline std::optional<std::wstring> uninstallValue(const wchar_t* name) {
+    wchar_t data[2048];
+    DWORD size = sizeof data;
+    if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKeyPath, name, RRF_RT_REG_SZ, nullptr, data, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(data);
+}
+inline bool uninstallKeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+inline std::filesystem::path systemFolder() {
+    wchar_t folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    return std::wstring(folder, n);
+}
+
+// The user's world for one test. The profile folders live under one fresh root
+// whose name may be chosen (spaces, quotes, Cyrillic); the setup's children find
+// the stand-in PowerShell first and the system's reg.exe and taskkill.exe next.
+class SetupWorld : public StandinWorld {
+public:
+    explicit SetupWorld(const std::wstring& profileName = L"profile") {
+        profile_ = root() / profileName;
+        std::filesystem::create_directories(localAppData());
+        std::filesystem::create_directories(appData());
+        std::filesystem::create_directories(temporary());
+        env.set("LOCALAPPDATA", pathText(localAppData()));
+        env.set("APPDATA", pathText(appData()));
+        env.set("TEMP", pathText(temporary()));
+        env.set("TMP", pathText(temporary()));
+        onPath({"powershell"}, {systemFolder()});
+        clearShellState();
+    }
+    ~SetupWorld() {
+        for (DWORD id : processesOf(installedClient())) killProcess(id);
+        clearShellState();
+    }
+
+    const std::filesystem::path& profile() const { return profile_; }
+    std::filesystem::path localAppData() const { return profile_ / "AppData" / "Local"; }
+    std::filesystem::path appData() const { return profile_ / "AppData" / "Roaming"; }
+    std::filesystem::path temporary() const { return profile_ / "Temp"; }
+    std::filesystem::path installFolder() const { return localAppData() / "Programs" / "tovi.hub"; }
+    std::filesystem::path installedClient() const { return installFolder() / "tovi.hub.exe"; }
+    std::filesystem::path uninstaller() const { return installFolder() / L"Удалить tovi.hub.exe"; }
+
+    static void clearShellState() {
+        std::error_code ignored;
+        std::filesystem::remove(desktopShortcut(), ignored);
+        std::filesystem::remove(programsShortcut(), ignored);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKeyPath);
+    }
+
+private:
+    std::filesystem::path profile_;
+};
+
+}  // namespace tovi::testing

@@ -1,0 +1,41 @@
+#include "platform/local_clock.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace tovi::platform {
+namespace {
+
+std::int64_t unixSecondsNow() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<std::int64_t>(ticks / 10000000) - 11644473600;
+}
+
+TEST(LocalTimeOfTest, AgreesWithTheSystemsLocalClock) {
+    // Read the clock on both sides of the conversion so that a minute turning over in between is seen.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const LocalTimestamp before = localTimeNow();
+        const auto converted = localTimeOf(unixSecondsNow());
+        const LocalTimestamp after = localTimeNow();
+        ASSERT_TRUE(converted.has_value());
+        if (before.minute != after.minute) continue;
+        EXPECT_EQ(converted->year, before.year);
+        EXPECT_EQ(converted->month, before.month);
+        EXPECT_EQ(converted->day, before.day);
+        EXPECT_EQ(converted->hour, before.hour);
+        EXPECT_EQ(converted->minute, before.minute);
+        return;
+    }
+}
+
+TEST(LocalTimeOfTest, InstantsOutsideTheSystemsRangeGiveNothing) {
+    EXPECT_FALSE(localTimeOf(-11644473601).has_value());            // before 1601
+    EXPECT_FALSE(localTimeOf(922314988800 - 11644473600).has_value());  // after 30827
+    EXPECT_TRUE(localTimeOf(1893553445).has_value());                // 2030
+}
+
+}  // namespace
+}  // namespace tovi::platform
