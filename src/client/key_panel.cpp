@@ -5,7 +5,7 @@
 #include "account/key_store.h"
 #include "account/status_query.h"
 #include "client/background.h"
-#include "client/local_time.h"
+#include "platform/local_clock.h"
 #include "client/main_window.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
@@ -125,7 +125,7 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
 
 void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record, const std::string& key) {
     if (!record) return;
-    const AccountView view = accountView(*record, key, localTimeOf);
+    const AccountView view = accountView(*record, key, platform::localTimeOf);
     showStateLine(view.state.text, view.state.tone == PanelTone::error);
     setText(keyDetailLabel_, view.detail);
     setText(balanceLabel_, view.balance);

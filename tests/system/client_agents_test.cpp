@@ -1,0 +1,185 @@
+// Agent rows driven as a user does: connect, install, launch, backup and restore
+// from the row menu, a busy row, closing while an install runs, and a start-up
+// detection that finishes after the user has already acted.
+#include <gtest/gtest.h>
+
+#include "client_fixture.h"
+#include "test_gateway.h"
+
+namespace tovi::uitest {
+namespace {
+
+using std::chrono::seconds;
+
+class ClientAgentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        profile_.onPath({"codex", "claude", "hermes", "npm", "pipx"});
+        profile_.configureStandin("claude", {{"--version", {{"stdout", "2.0.0 (Claude Code)\n"}}}});
+        profile_.configureStandin("codex", {{"--version", {{"stdout", "codex-cli 0.50.0\n"}}}});
+        profile_.configureStandin("hermes", {{"--version", {{"stdout", "Hermes 1.0\n"}}}});
+    }
+
+    void start() {
+        run_.emplace(profile_);
+        ASSERT_TRUE(run_->ok());
+    }
+    void TearDown() override {
+        if (run_ && run_->window()) run_->close(seconds(30));
+    }
+    ClientRun& run() { return *run_; }
+    HWND status(size_t agent) const { return run_->row(agent, kRowStatus); }
+    bool waitForActivity(const std::string& expected, seconds limit = seconds(30)) {
+        const bool ok = waitForText(run().control(kActivity), expected, limit);
+        if (!ok) ADD_FAILURE() << "activity: " << run().textOf(kActivity) << ", expected " << expected;
+        return ok;
+    }
+    std::vector<nlohmann::json> runsWith(const std::string& name, const std::vector<std::string>& args) const {
+        std::vector<nlohmann::json> found;
+        for (const auto& r : profile_.runsOf(name)) {
+            if (r["args"].get<std::vector<std::string>>() == args) found.push_back(r);
+        }
+        return found;
+    }
+
+    ClientProfile profile_;
+    std::optional<ClientRun> run_;
+};
+
+TEST_F(ClientAgentsTest, ConnectsClaudeCodeCodexAndHermes) {
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    EXPECT_EQ(run().textOf(kActivity), "Найдено приложений: 3 из 7");
+    EXPECT_EQ(text(status(kClaudeCode)), "Установлено  ·  2.0.0 (Claude Code)");
+    EXPECT_EQ(text(run().row(kClaudeCode, kRowInstall)), "Обновить");
+    EXPECT_TRUE(isEnabled(run().row(kClaudeCode, kRowLaunch)));
+
+    ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
+    click(run().row(kClaudeCode, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Claude Code подключён"));
+    EXPECT_EQ(text(status(kClaudeCode)), "Подключено  ·  2.0.0 (Claude Code)");
+    const std::string claude = readText(profile_.home() / ".claude" / "settings.json");
+    EXPECT_NE(claude.find(kDevKey), std::string::npos) << claude;
+    EXPECT_NE(claude.find("localhost"), std::string::npos) << claude;
+
+    click(run().row(kCodexCli, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Codex CLI подключён"));
+    EXPECT_NE(readText(profile_.home() / ".codex" / "config.toml").find("localhost"), std::string::npos);
+    EXPECT_EQ(text(status(kCodexCli)), "Подключено  ·  codex-cli 0.50.0");
+
+    click(run().row(kHermes, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Hermes подключён"));
+    const std::string hermes = readText(profile_.localAppData() / "hermes" / "config.yaml");
+    EXPECT_NE(hermes.find("localhost"), std::string::npos) << hermes;
+    EXPECT_EQ(text(status(kHermes)), "Подключено  ·  Hermes 1.0");
+}
+
+TEST_F(ClientAgentsTest, InstallsAndLaunches) {
+    profile_.onPath({"codex", "hermes", "npm", "pipx"});  // Claude Code is not there yet
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    EXPECT_EQ(text(status(kClaudeCode)), "Не установлено");
+    click(run().row(kClaudeCode, kRowInstall));
+    ASSERT_TRUE(waitForActivity("Claude Code установлен или обновлён"));
+    EXPECT_EQ(runsWith("npm", {"install", "-g", "@anthropic-ai/claude-code"}).size(), 1u);
+
+    click(run().row(kHermes, kRowLaunch));
+    ASSERT_TRUE(waitForActivity("Hermes запущен"));
+    EXPECT_TRUE(waitUntil([&] { return !runsWith("hermes", {}).empty(); }));
+
+    // A failing installer: its own words, after the agent's name.
+    profile_.configureStandin("pipx", {{"*", {{"stdout", "нет сети\n"}, {"exit", 3}}}});
+    click(run().row(kHermes, kRowInstall));
+    ASSERT_TRUE(waitForActivity("Hermes: exit status 3: нет сети"));
+    EXPECT_EQ(text(status(kHermes)), "Установлено  ·  Hermes 1.0");
+}
+
+TEST_F(ClientAgentsTest, BacksUpAndRestoresFromTheRowMenu) {
+    const std::filesystem::path folder = profile_.home() / ".claude";
+    std::filesystem::create_directories(folder);
+    const std::string original = "{\"theme\": \"dark\"}\n";
+    std::ofstream(folder / "settings.json", std::ios::binary) << original;
+    start();
+
+    click(run().row(kClaudeCode, kRowMore));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), 0));
+    ASSERT_TRUE(waitForActivity("Резервная копия Claude Code создана"));
+    int backups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("settings.json.tovihub-backup-", 0) == 0) ++backups;
+    }
+    EXPECT_EQ(backups, 1);
+
+    std::ofstream(folder / "settings.json", std::ios::binary | std::ios::trunc) << "{\"broken\": true}";
+    click(run().row(kClaudeCode, kRowMore));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), 1));
+    ASSERT_TRUE(waitForActivity("Конфигурация Claude Code восстановлена"));
+    EXPECT_EQ(readText(folder / "settings.json"), original);
+
+    // Nothing to restore for Hermes; a dismissed menu starts nothing.
+    click(run().row(kHermes, kRowMore));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), 1));
+    ASSERT_TRUE(waitForActivity("Hermes: резервная копия для этого приложения не найдена"));
+    click(run().row(kGrok, kRowMore));
+    ASSERT_TRUE(dismissMenu(run().process().id()));
+    EXPECT_EQ(run().textOf(kActivity), "Hermes: резервная копия для этого приложения не найдена");
+}
+
+TEST_F(ClientAgentsTest, SecondClickOnABusyRowDoesNothing) {
+    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 3000}}}});
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    click(run().row(kOpenClaw, kRowInstall));
+    click(run().row(kOpenClaw, kRowInstall));
+    ASSERT_TRUE(waitForText(status(kOpenClaw), "Выполняется операция…"));
+    EXPECT_EQ(run().textOf(kActivity), "Устанавливаю OpenClaw…");
+    for (size_t field : {kRowConnect, kRowLaunch, kRowInstall, kRowMore}) {
+        EXPECT_FALSE(isEnabled(run().row(kOpenClaw, field))) << field;
+    }
+    // Other rows stay usable meanwhile.
+    EXPECT_TRUE(isEnabled(run().row(kHermes, kRowInstall)));
+    ASSERT_TRUE(waitForActivity("OpenClaw установлен или обновлён"));
+    EXPECT_EQ(runsWith("npm", {"install", "-g", "openclaw"}).size(), 1u);
+    EXPECT_TRUE(isEnabled(run().row(kOpenClaw, kRowInstall)));
+    EXPECT_TRUE(isEnabled(run().row(kOpenClaw, kRowMore)));
+}
+
+TEST_F(ClientAgentsTest, ClosingWhileAnInstallRunsLetsItFinish) {
+    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 4000}}}});
+    start();
+    click(run().row(kOpenClaw, kRowInstall));
+    ASSERT_TRUE(waitUntil([&] { return !runsWith("npm", {"install", "-g", "openclaw"}).empty(); }));
+    const DWORD npm = runsWith("npm", {"install", "-g", "openclaw"})[0]["pid"].get<DWORD>();
+    PostMessageW(run().window(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(run().window()); }));
+    // The window is gone, the installer still runs, and the Client waits for it.
+    HANDLE installer = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, npm);
+    ASSERT_NE(installer, nullptr);
+    EXPECT_EQ(WaitForSingleObject(installer, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(run().process().running());
+    EXPECT_EQ(run().process().waitForExit(seconds(30)), 0u);
+    EXPECT_EQ(WaitForSingleObject(installer, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD code = 99;
+    GetExitCodeProcess(installer, &code);
+    EXPECT_EQ(code, 0u);  // it ran to its end, nobody ended it
+    CloseHandle(installer);
+}
+
+// Detecting all agents takes seconds; a connect made meanwhile is newer news than
+// the detection's result for that row.
+TEST_F(ClientAgentsTest, StartUpDetectionDoesNotOverwriteANewerRow) {
+    profile_.configureStandin("hermes", {{"--version", {{"stdout", "Hermes 1.0\n"}, {"sleep_ms", 2000}}}});
+    start();
+    ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
+    // The detection has probed Claude Code (not connected yet) and is still busy with Hermes.
+    ASSERT_TRUE(waitUntil([&] { return !runsWith("hermes", {"--version"}).empty(); }, seconds(60)));
+    ASSERT_TRUE(run().textOf(kActivity).rfind("Найдено", 0) != 0);
+    click(run().row(kClaudeCode, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Claude Code подключён"));
+    ASSERT_TRUE(run().waitForDetection());
+    EXPECT_EQ(text(status(kClaudeCode)), "Подключено  ·  2.0.0 (Claude Code)");
+    EXPECT_EQ(text(status(kHermes)).rfind("Установлено", 0), 0u) << text(status(kHermes));
+}
+
+}  // namespace
+}  // namespace tovi::uitest

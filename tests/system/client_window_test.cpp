@@ -1,0 +1,222 @@
+// The Client's window as a user meets it: first start, the entry box, keyboard,
+// DPI changes, the smallest size, and screenshots to look at.
+#include <gtest/gtest.h>
+
+#include "client_fixture.h"
+#include "core/client_layout.h"
+#include "test_gateway.h"
+
+namespace tovi {
+// Boxes in failure messages as x,y width×height.
+void PrintTo(const Box& b, std::ostream* os) { *os << b.x << "," << b.y << " " << b.width << "x" << b.height; }
+}  // namespace tovi
+
+namespace tovi::uitest {
+namespace {
+
+constexpr wchar_t kBullet = 0x25CF;
+
+class ClientWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run_.emplace(profile_);
+        ASSERT_TRUE(run_->ok());
+    }
+    void TearDown() override {
+        if (run_ && run_->window()) run_->close();
+    }
+    ClientRun& run() { return *run_; }
+
+    ClientProfile profile_;
+    std::optional<ClientRun> run_;
+};
+
+RECT childRect(HWND parent, HWND child) {
+    RECT r = windowRect(child);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+Box boxOf(HWND parent, HWND child) {
+    const RECT r = childRect(parent, child);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// Every control where the layout for this client area and DPI puts it.
+void expectLaidOut(ClientRun& run, unsigned dpi) {
+    RECT client{};
+    GetClientRect(run.window(), &client);
+    const auto layout = layoutClient(client.right, client.bottom, dpi, static_cast<int>(kRowCount));
+    ASSERT_TRUE(layout);
+    const std::pair<size_t, Box> expected[] = {
+        {kTitle, layout->title},          {kKeyEdit, layout->keyEdit},
+        {kShowKey, layout->showKey},      {kConnectKey, layout->connectKey},
+        {kKeyState, layout->keyState},    {kInline, layout->inlineMessage},
+        {kCaption2, layout->metricCaptions[2]}, {kExpiry, layout->metricValues[3]},
+        {kActivity, layout->activity},
+    };
+    for (const auto& [index, box] : expected) {
+        EXPECT_EQ(boxOf(run.window(), run.control(index)), box) << "control " << index << " at " << dpi;
+    }
+    for (size_t r = 0; r < kRowCount; ++r) {
+        EXPECT_EQ(boxOf(run.window(), run.row(r, kRowName)), layout->rows[r].name) << "row " << r;
+        EXPECT_EQ(boxOf(run.window(), run.row(r, kRowMore)), layout->rows[r].more) << "row " << r;
+    }
+}
+
+// How wide ten characters are in the entry box: its font's size, seen from outside
+// (another process cannot read the font itself).
+int tenCharactersWide(HWND edit) {
+    const auto first = sendWithTimeout(edit, EM_POSFROMCHAR, 0, 0);
+    const auto tenth = sendWithTimeout(edit, EM_POSFROMCHAR, 10, 0);
+    if (!first || !tenth) return 0;
+    return static_cast<short>(LOWORD(*tenth)) - static_cast<short>(LOWORD(*first));
+}
+
+TEST_F(ClientWindowTest, FirstStartWithoutKeyAsksForNothingAndFillsTheRows) {
+    EXPECT_EQ(run().textOf(kKeyState), "Ключ не подключён");
+    EXPECT_EQ(run().textOf(kKeyDetail), "Введите ключ, чтобы увидеть личный статус");
+    EXPECT_EQ(run().textOf(kVersion), "DESKTOP  ·  v2.1.0");
+    EXPECT_EQ(run().textOf(kBalance), "—");
+    EXPECT_EQ(text(run().window()), "tovi.hub");
+    ASSERT_TRUE(run().waitForDetection()) << run().textOf(kActivity);
+    EXPECT_EQ(run().textOf(kActivity), "Найдено приложений: 0 из 7");
+    const char* names[] = {"ChatGPT Desktop", "Codex CLI",  "Claude Desktop", "Claude Code",
+                           "Grok Build",      "OpenClaw", "Hermes"};
+    for (size_t r = 0; r < kRowCount; ++r) {
+        EXPECT_EQ(text(run().row(r, kRowName)), names[r]);
+        EXPECT_EQ(text(run().row(r, kRowStatus)), "Не установлено") << names[r];
+        EXPECT_EQ(text(run().row(r, kRowInstall)), "Установить") << names[r];
+        // Every row button carries its caption as its name for screen readers.
+        EXPECT_EQ(text(run().row(r, kRowMore)), "•••");
+        EXPECT_EQ(GetDlgCtrlID(run().row(r, kRowConnect)), 2000 + 10 * static_cast<int>(r));
+        EXPECT_FALSE(isEnabled(run().row(r, kRowLaunch))) << names[r];
+        EXPECT_TRUE(isEnabled(run().row(r, kRowConnect))) << names[r];
+    }
+    if (testing_gateway::available()) {
+        EXPECT_TRUE(testing_gateway::received(profile_.tag()).empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(profile_.keyFile()));
+    // The icon file is written out at every start.
+    EXPECT_TRUE(std::filesystem::exists(profile_.localAppData() / "tovi.hub" / "tovi.hub.ico"));
+}
+
+TEST_F(ClientWindowTest, EntryBoxMasksWithBulletsAndTogglesTwice) {
+    HWND edit = run().control(kKeyEdit);
+    EXPECT_EQ(sendWithTimeout(edit, EM_GETPASSWORDCHAR, 0, 0), kBullet);
+    click(run().control(kShowKey));
+    EXPECT_TRUE(waitForText(run().control(kShowKey), "Скрыть"));
+    EXPECT_EQ(sendWithTimeout(edit, EM_GETPASSWORDCHAR, 0, 0), 0);
+    click(run().control(kShowKey));
+    EXPECT_TRUE(waitForText(run().control(kShowKey), "Показать"));
+    EXPECT_EQ(sendWithTimeout(edit, EM_GETPASSWORDCHAR, 0, 0), kBullet);
+}
+
+TEST_F(ClientWindowTest, CommandsWithoutAKeyExplainThemselves) {
+    click(run().control(kConnectKey));
+    EXPECT_TRUE(waitForText(run().control(kInline), "Введите ключ доступа."));
+    click(run().control(kRefresh));
+    EXPECT_TRUE(waitForText(run().control(kInline), "Введите ключ доступа, чтобы проверить его."));
+    ASSERT_TRUE(run().waitForDetection());
+    click(run().row(kClaudeCode, kRowConnect));
+    EXPECT_TRUE(waitForText(run().control(kActivity), "Сначала подключите ключ доступа"));
+    EXPECT_TRUE(isEnabled(run().row(kClaudeCode, kRowConnect)));
+    EXPECT_TRUE(isEnabled(run().control(kConnectKey)));
+    // Eleven printable characters are not a key either.
+    ASSERT_TRUE(setText(run().control(kKeyEdit), "abcdefghijk"));
+    click(run().control(kConnectKey));
+    EXPECT_TRUE(waitForText(run().control(kInline), "Ключ слишком короткий."));
+}
+
+TEST_F(ClientWindowTest, TabWalksTheEntryAndEnabledButtonsInReadingOrder) {
+    ASSERT_TRUE(run().waitForDetection());
+    ASSERT_TRUE(waitUntil([&] { return run().focused() == run().control(kKeyEdit); }));
+    // Launch buttons of agents that are not installed are disabled and skipped.
+    const std::vector<HWND> order = {
+        run().control(kShowKey),  run().control(kConnectKey),
+        run().control(kRefresh),  run().control(kTelegram),
+        run().row(kChatGpt, kRowConnect), run().row(kChatGpt, kRowInstall),
+        run().row(kChatGpt, kRowMore),    run().row(kCodexCli, kRowConnect),
+    };
+    for (HWND expected : order) {
+        pressKey(run().focused(), VK_TAB);
+        EXPECT_TRUE(waitUntil([&] { return run().focused() == expected; }))
+            << "expected " << text(expected) << ", focus on " << text(run().focused());
+    }
+    // Space presses the focused button.
+    ASSERT_TRUE(focus(run().control(kShowKey)));
+    pressKey(run().control(kShowKey), VK_SPACE);
+    EXPECT_TRUE(waitForText(run().control(kShowKey), "Скрыть"));
+    // Enter too.
+    pressKey(run().control(kShowKey), VK_RETURN);
+    EXPECT_TRUE(waitForText(run().control(kShowKey), "Показать"));
+    // Enter in the entry box connects the key typed there.
+    ASSERT_TRUE(focus(run().control(kKeyEdit)));
+    ASSERT_TRUE(setText(run().control(kKeyEdit), "short"));
+    pressKey(run().control(kKeyEdit), VK_RETURN);
+    EXPECT_TRUE(waitForText(run().control(kInline), "Ключ слишком короткий."));
+}
+
+TEST_F(ClientWindowTest, LayoutFollowsTheClientAreaAndTheDpi) {
+    expectLaidOut(run(), 96);
+    HWND edit = run().control(kKeyEdit);
+    click(run().control(kShowKey));
+    ASSERT_TRUE(waitForText(run().control(kShowKey), "Скрыть"));
+    ASSERT_TRUE(setText(edit, "WWWWWWWWWWWW"));
+    const int wide96 = tenCharactersWide(edit);
+
+    // A monitor of 144 DPI: fonts and every rectangle follow.
+    ASSERT_TRUE(sendWithTimeout(run().window(), WM_DPICHANGED, MAKEWPARAM(144, 144), 0));
+    expectLaidOut(run(), 144);
+    // The entry box's font is half as large again (-20 against -13 pixels).
+    const int wide144 = tenCharactersWide(edit);
+    ASSERT_GT(wide96, 0);
+    EXPECT_GT(wide144 * 100, wide96 * 140) << wide96 << " -> " << wide144;
+    EXPECT_LT(wide144 * 100, wide96 * 165) << wide96 << " -> " << wide144;
+
+    // A DPI below 96 is ignored, but the layout still runs.
+    ASSERT_TRUE(sendWithTimeout(run().window(), WM_DPICHANGED, MAKEWPARAM(72, 72), 0));
+    expectLaidOut(run(), 144);
+
+    // A taller window switches to the tall variant; the rows follow.
+    ASSERT_TRUE(SetWindowPos(run().window(), nullptr, 0, 0, 1800, 1400, SWP_NOZORDER | SWP_NOACTIVATE));
+    expectLaidOut(run(), 144);
+}
+
+TEST_F(ClientWindowTest, CannotBeMadeSmallerThanItsMinimum) {
+    ASSERT_TRUE(SetWindowPos(run().window(), nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE));
+    RECT r = windowRect(run().window());
+    EXPECT_EQ(r.right - r.left, 940);
+    EXPECT_EQ(r.bottom - r.top, 720);
+    expectLaidOut(run(), 96);
+    ASSERT_TRUE(sendWithTimeout(run().window(), WM_DPICHANGED, MAKEWPARAM(144, 144), 0));
+    ASSERT_TRUE(SetWindowPos(run().window(), nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE));
+    r = windowRect(run().window());
+    EXPECT_EQ(r.right - r.left, 1410);
+    EXPECT_EQ(r.bottom - r.top, 1080);
+}
+
+// Pictures of the window to compare by eye with the design: compact and tall, at
+// 96 and 144 DPI, with a connected key and the rows filled.
+TEST_F(ClientWindowTest, Screenshots) {
+    ASSERT_TRUE(run().waitForDetection());
+    ASSERT_TRUE(setText(run().control(kKeyEdit), "abc"));
+    click(run().control(kConnectKey));
+    ASSERT_TRUE(waitForText(run().control(kInline), "Ключ слишком короткий."));
+    struct Shot {
+        const char* name;
+        unsigned dpi;
+        int width, height;
+    };
+    for (const Shot& shot : {Shot{"client-96-compact", 96, 1120, 840}, Shot{"client-96-tall", 96, 1000, 960},
+                             Shot{"client-144-compact", 144, 1500, 1150},
+                             Shot{"client-144-tall", 144, 1600, 1400}}) {
+        ASSERT_TRUE(sendWithTimeout(run().window(), WM_DPICHANGED, MAKEWPARAM(shot.dpi, shot.dpi), 0));
+        ASSERT_TRUE(SetWindowPos(run().window(), nullptr, 0, 0, shot.width, shot.height, SWP_NOZORDER));
+        const Status saved = saveScreenshot(run().window(), screenshotFolder() / (std::string(shot.name) + ".bmp"));
+        EXPECT_TRUE(saved.ok()) << shot.name << ": " << saved.text();
+    }
+}
+
+}  // namespace
+}  // namespace tovi::uitest
