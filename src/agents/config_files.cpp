@@ -26,9 +26,10 @@ Status rewriteInPlace(std::string_view path, const TextComposer& compose) {
     FileLock lock(platform::fullPath(path));
     auto old = readOldText(path);
     if (!old) return old.status();
-    const std::string text = compose(*old);
+    auto text = compose(*old);
+    if (!text) return Error{"не удалось прочитать " + std::string(fileNameOf(path))};
     if (Status s = createFolderOf(path); !s) return s;
-    return platform::writeFile(path, text);
+    return platform::writeFile(path, *text);
 }
 
 Status rewriteJson(std::string_view path, const JsonComposer& compose) {

@@ -104,8 +104,10 @@ Result<std::string> composeOpenClawJSON(std::string_view oldText, std::string_vi
     JsonObject& top = config->asObject();
     if (auto providers = top.find("providers");
         providers != top.end() && providers->second.isObject()) {
-        providers->second.asObject().erase("tovihub");
-        if (providers->second.asObject().empty()) top.erase(providers);
+        // An empty "providers" of the user's own stays; only one that held nothing
+        // but the stale entry goes with it.
+        if (providers->second.asObject().erase("tovihub") && providers->second.asObject().empty())
+            top.erase(providers);
     }
     mergeObject(*config, openClawJSONValues(gatewayRoot, key));
     return indentedText(*config);

@@ -48,6 +48,9 @@ std::string shortestNumberText(double d) {
         if (c != '.') digits += c;
     const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
     const double magnitude = std::fabs(d);
+    // "-0" reads back as the integer 0 in most readers (this one too): the fraction
+    // keeps the sign.
+    if (magnitude == 0 && std::signbit(d)) return "-0.0";
 
     if (magnitude != 0 && (magnitude < 1e-6 || magnitude >= 1e21)) {
         out += digits[0];
@@ -181,21 +184,85 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+// JSON's own white space; the reader skips no other.
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a \uXXXX escape at text[i], or -1.
+long escapedUnit(std::string_view text, size_t i) {
+    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
+    long unit = 0;
+    for (size_t k = i + 2; k < i + 6; ++k) {
+        const int d = hexValue(text[k]);
+        if (d < 0) return -1;
+        unit = unit * 16 + d;
+    }
+    return unit;
+}
+
+// The grammar allows a \u escape of a lone surrogate, which the reader refuses;
+// such an escape is read as U+FFFD, as invalid bytes are. Escapes outside strings
+// are syntax errors either way.
+std::string replaceLoneSurrogateEscapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (!inString || c != '\\') {
+            if (c == '"') inString = !inString;
+            out += c;
+            ++i;
+            continue;
+        }
+        const long unit = escapedUnit(text, i);
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            out.append(text.substr(i, 2));  // any other escape, \\ and \" included
+            i += 2;
+            continue;
+        }
+        const long next = escapedUnit(text, i + 6);
+        if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+            out.append(text.substr(i, 12));
+            i += 12;
+        } else {
+            out += "\\ufffd";
+            i += 6;
+        }
+    }
+    return out;
+}
+
 Error unreadable() { return Error{"не удалось прочитать JSON"}; }
 
 }  // namespace
 
 Result<JsonValue> parseJsonObjectText(std::string_view text) {
-    std::string trimmed = trimSpace(text);
-    if (trimmed.empty()) return JsonValue(JsonObject());
+    if (trimSpaceView(text).empty()) return JsonValue(JsonObject());
+    // The reader ends its input at a NUL byte and would drop what follows; no JSON
+    // text holds one (a NUL in a string must be escaped).
+    if (text.find('\0') != std::string_view::npos) return unreadable();
+    // Around the value JSON allows only its own four white space characters.
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && isJsonSpace(text[first])) ++first;
+    while (last > first && isJsonSpace(text[last - 1])) --last;
+    std::string body(text.substr(first, last - first));
     // The reader would skip a byte-order mark silently; the file format has none.
-    if (trimmed.rfind("\xEF\xBB\xBF", 0) == 0) return unreadable();
-    if (!isValidUtf8(trimmed)) trimmed = replaceInvalidUtf8(trimmed);
+    if (body.rfind("\xEF\xBB\xBF", 0) == 0) return unreadable();
+    if (!isValidUtf8(body)) body = replaceInvalidUtf8(body);
+    if (body.find("\\u") != std::string::npos) body = replaceLoneSurrogateEscapes(body);
 
     Builder builder;
     bool ok = false;
     try {
-        ok = nlohmann::json::sax_parse(trimmed, &builder, nlohmann::json::input_format_t::json,
+        ok = nlohmann::json::sax_parse(body, &builder, nlohmann::json::input_format_t::json,
                                        /*strict=*/true, /*ignore_comments=*/false);
     } catch (const std::exception&) {
         ok = false;

@@ -1,31 +1,14 @@
 #include "core/toml_compose.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/config_text.h"
 #include "core/gateway_address.h"
-#include "core/text.h"
+#include "core/toml_lines.h"
 
 namespace tovi {
 
 namespace {
-
-constexpr std::string_view kCodexOwnHeader = "[model_providers.tovihub]";
-
-// Removed from the top level wherever they stand and written anew at the top.
-constexpr std::array<std::string_view, 10> kCodexManagedKeys = {
-    "model_provider",
-    "model",
-    "review_model",
-    "model_reasoning_effort",
-    "disable_response_storage",
-    "network_access",
-    "windows_wsl_setup_acknowledged",
-    "model_context_window",
-    "model_auto_compact_token_limit",
-    "effective_context_window_percent",
-};
 
 constexpr std::string_view kCodexManagedLines =
     "model_provider = \"tovihub\"\n"
@@ -39,140 +22,108 @@ constexpr std::string_view kCodexManagedLines =
     "model_auto_compact_token_limit = 272000\n"
     "effective_context_window_percent = 95\n";
 
-bool isManagedCodexKey(std::string_view key) {
-    return std::find(kCodexManagedKeys.begin(), kCodexManagedKeys.end(), key) !=
-           kCodexManagedKeys.end();
+// The ten top-level keys written at the top, each with anything below it (a table
+// [model] or a dotted model.x would clash with model = "…"), and the own table.
+const std::vector<TomlOwnedPath>& codexOwned() {
+    static const std::vector<TomlOwnedPath> owned = {
+        {{"model_provider"}},
+        {{"model"}},
+        {{"review_model"}},
+        {{"model_reasoning_effort"}},
+        {{"disable_response_storage"}},
+        {{"network_access"}},
+        {{"windows_wsl_setup_acknowledged"}},
+        {{"model_context_window"}},
+        {{"model_auto_compact_token_limit"}},
+        {{"effective_context_window_percent"}},
+        {{"model_providers", "tovihub"}},
+    };
+    return owned;
 }
 
-// The first segment of a TOML key, its quotes removed: "model", 'model' and
-// model.extra all name the key model at the top level. Writing model anew beside any
-// of them would make the file unreadable (a key defined twice, or a text that is
-// also a table).
-std::string_view firstKeySegment(std::string_view key) {
-    if (!key.empty() && (key.front() == '"' || key.front() == '\'')) {
-        const size_t close = key.find(key.front(), 1);
-        if (close == std::string_view::npos) return key;
-        return key.substr(1, close - 1);
-    }
-    return trimSpaceView(key.substr(0, key.find('.')));
+const std::vector<TomlOwnedPath>& grokOwned() {
+    static const std::vector<TomlOwnedPath> owned = {
+        {{"models"}, true},
+        {{"model", "tovihub"}},
+    };
+    return owned;
 }
 
-// Finds where a TOML value that starts at lines[first][offset] ends: a multi-line
-// string, array or inline table may run over several lines. Returns the index of
-// its last line, or first when it never closes (a broken value is left to the
-// user, so that an open bracket does not swallow the rest of the file).
-size_t valueLastLine(const std::vector<std::string_view>& lines, size_t first, size_t offset) {
-    size_t line = first;
-    size_t pos = offset;
-    const auto at = [&](size_t k) { return pos + k < lines[line].size() ? lines[line][pos + k] : '\0'; };
-    const auto nextLine = [&] {
-        if (line + 1 >= lines.size()) return false;
-        ++line;
-        pos = 0;
-        return true;
-    };
-    // Skips a string that starts at pos; false when it does not close.
-    const auto skipString = [&]() -> bool {
-        const char quote = at(0);
-        const bool multi = at(1) == quote && at(2) == quote;
-        pos += multi ? 3 : 1;
-        for (;;) {
-            if (pos >= lines[line].size()) {
-                if (!multi || !nextLine()) return false;
-                continue;
-            }
-            const char c = at(0);
-            if (c == '\\' && quote == '"') {
-                pos += 2;
-            } else if (c == quote && (!multi || (at(1) == quote && at(2) == quote))) {
-                pos += multi ? 3 : 1;
-                while (multi && at(0) == quote) ++pos;  // up to two quotes end the content
-                return true;
-            } else {
-                ++pos;
-            }
-        }
-    };
+Error unreadable() { return Error{"не удалось прочитать TOML"}; }
 
-    while (at(0) == ' ' || at(0) == '\t') ++pos;
-    const char start = at(0);
-    if (start == '"' || start == '\'') return skipString() ? line : first;
-    if (start != '[' && start != '{') return first;
-    int depth = 0;
-    for (;;) {
-        if (pos >= lines[line].size()) {
-            if (!nextLine()) return first;
-            continue;
-        }
-        const char c = at(0);
-        if (c == '"' || c == '\'') {
-            if (!skipString()) return first;
-            continue;
-        }
-        if (c == '#') {
-            pos = lines[line].size();
-            continue;
-        }
-        if (c == '[' || c == '{') ++depth;
-        if ((c == ']' || c == '}') && --depth == 0) return line;
-        ++pos;
+bool startsWith(const std::vector<std::string>& name, const std::vector<std::string>& prefix) {
+    return name.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), name.begin());
+}
+
+bool isProperPrefix(const std::vector<std::string>& name, const std::vector<std::string>& of) {
+    return name.size() < of.size() && std::equal(name.begin(), name.end(), of.begin());
+}
+
+// Whether the table under a header goes with the owned paths.
+bool headerOwned(const TomlLine& header, const std::vector<TomlOwnedPath>& owned) {
+    for (const auto& p : owned) {
+        if (startsWith(header.name, p.path) &&
+            (header.name.size() == p.path.size() || !p.subtablesKept))
+            return true;
+        // An array of tables where the written table goes would take it in.
+        if (header.kind == TomlLineKind::arrayOfTables && isProperPrefix(header.name, p.path))
+            return true;
     }
+    return false;
+}
+
+enum class KeyVerdict { keep, drop, refuse };
+
+KeyVerdict keyVerdict(const std::vector<std::string>& table, const TomlLine& key,
+                      const std::vector<TomlOwnedPath>& owned) {
+    std::vector<std::string> full = table;
+    full.insert(full.end(), key.name.begin(), key.name.end());
+    for (const auto& p : owned) {
+        // Set from above the owned path (a dotted key, an inline table, a key of a
+        // parent table). Inside a kept sub-table it stays.
+        if (startsWith(full, p.path) && table.size() < p.path.size()) return KeyVerdict::drop;
+        if (isProperPrefix(full, p.path))
+            return key.inlineTable ? KeyVerdict::refuse : KeyVerdict::drop;
+    }
+    return KeyVerdict::keep;
 }
 
 }  // namespace
 
-bool isTomlHeaderLine(std::string_view line) {
-    const std::string_view t = trimSpaceView(line);
-    return !t.empty() && t.front() == '[' && t.back() == ']';
-}
-
-std::string stripTomlSections(std::string_view text, const std::vector<std::string>& headers) {
+Result<std::string> stripTomlPaths(std::string_view text, const std::vector<TomlOwnedPath>& owned) {
     const ConfigLines lines(text);
+    const auto& all = lines.lines();
+    const std::vector<TomlLine> scan = scanTomlLines(all);
     std::vector<std::string_view> kept;
-    kept.reserve(lines.lines().size());
-    bool skipping = false;
-    for (auto line : lines.lines()) {
-        if (isTomlHeaderLine(line))
-            skipping = std::find(headers.begin(), headers.end(), trimSpaceView(line)) != headers.end();
-        if (!skipping) kept.push_back(line);
+    kept.reserve(all.size());
+    std::vector<std::string> table;
+    bool dropping = false;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const TomlLine& line = scan[i];
+        if (line.kind == TomlLineKind::table || line.kind == TomlLineKind::arrayOfTables) {
+            table = line.name;
+            dropping = headerOwned(line, owned);
+        } else if (line.kind == TomlLineKind::key && !dropping) {
+            const KeyVerdict verdict = keyVerdict(table, line, owned);
+            if (verdict == KeyVerdict::refuse) return unreadable();
+            if (verdict == KeyVerdict::drop) {
+                i = line.lastLine;
+                continue;
+            }
+        }
+        if (!dropping) kept.push_back(all[i]);
     }
     return keptBody(kept);
 }
 
-std::string composeCodexConfig(std::string_view oldText, std::string_view gatewayRoot) {
-    const ConfigLines lines(oldText);
-    std::vector<std::string_view> kept;
-    kept.reserve(lines.lines().size());
-    bool inTable = false;
-    bool inOwnTable = false;
-    const auto& all = lines.lines();
-    for (size_t i = 0; i < all.size(); ++i) {
-        const std::string_view line = all[i];
-        if (isTomlHeaderLine(line)) {
-            inTable = true;
-            inOwnTable = trimSpaceView(line) == kCodexOwnHeader;
-        }
-        if (inOwnTable) continue;
-        const size_t eq = line.find('=');
-        if (!inTable && eq != std::string_view::npos) {
-            // A managed key counts only at the top level. A value may span several
-            // lines: a managed one goes whole, so no continuation is left behind, and
-            // another one stays whole, so its lines are never taken for keys.
-            const size_t last = valueLastLine(all, i, eq + 1);
-            if (!isManagedCodexKey(firstKeySegment(trimSpaceView(line.substr(0, eq)))))
-                kept.insert(kept.end(), all.begin() + i, all.begin() + last + 1);
-            i = last;
-            continue;
-        }
-        kept.push_back(line);
-    }
-
+Result<std::string> composeCodexConfig(std::string_view oldText, std::string_view gatewayRoot) {
+    auto body = stripTomlPaths(oldText, codexOwned());
+    if (!body) return body.error();
     std::string out(kCodexManagedLines);
-    out += keptBodyBlock(keptBody(kept));
+    out += keptBodyBlock(*body);
     out += kMarkerComment;
-    out += '\n';
-    out += kCodexOwnHeader;
     out += "\n"
+           "[model_providers.tovihub]\n"
            "name = \"tovi.hub\"\n"
            "base_url = " + quotedString(gatewayOpenAIURL(gatewayRoot)) + "\n"
            "env_key = \"TOVIHUB_API_KEY\"\n"
@@ -182,9 +133,11 @@ std::string composeCodexConfig(std::string_view oldText, std::string_view gatewa
     return out;
 }
 
-std::string composeGrokConfig(std::string_view oldText, std::string_view gatewayRoot,
-                              std::string_view key) {
-    std::string out = keptBodyBlock(stripTomlSections(oldText, {"[models]", "[model.tovihub]"}));
+Result<std::string> composeGrokConfig(std::string_view oldText, std::string_view gatewayRoot,
+                                      std::string_view key) {
+    auto body = stripTomlPaths(oldText, grokOwned());
+    if (!body) return body.error();
+    std::string out = keptBodyBlock(*body);
     out += kMarkerComment;
     out += "\n"
            "[models]\n"

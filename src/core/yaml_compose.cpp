@@ -1,45 +1,109 @@
 #include "core/yaml_compose.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "core/config_text.h"
 #include "core/gateway_address.h"
 #include "core/text.h"
+#include "core/yaml_lines.h"
 
 namespace tovi {
 
 namespace {
 
-// The entry name of a top-level entry line, or nothing for any other line.
-std::optional<std::string_view> topLevelEntryName(std::string_view line) {
-    if (line.empty() || line.front() == ' ' || line.front() == '\t') return std::nullopt;
-    const std::string_view trimmed = trimSpaceView(line);
-    if (trimmed.empty() || trimmed.front() == '#') return std::nullopt;
-    return trimSpaceView(trimmed.substr(0, trimmed.find(':')));
+Error unreadable() { return Error{"не удалось прочитать YAML"}; }
+
+bool contains(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
 
-std::string stripYAMLTopLevel(std::string_view text, const std::vector<std::string>& names) {
+Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::string>& names) {
     const ConfigLines lines(text);
-    std::vector<std::string_view> kept;
-    kept.reserve(lines.lines().size());
+    const auto& all = lines.lines();
+    const std::vector<YamlLine> scan = scanYamlLines(all);
+    std::vector<std::size_t> kept;
+    kept.reserve(all.size());
+    std::vector<std::string> droppedAnchors;
+    bool inDocument = false;  // after "---" or the first key
+    bool keyMet = false;
     bool skipping = false;
-    for (auto line : lines.lines()) {
-        if (auto name = topLevelEntryName(line))
-            skipping = std::find(names.begin(), names.end(), *name) != names.end();
-        if (!skipping) kept.push_back(line);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const YamlLine& line = scan[i];
+        switch (line.kind) {
+            case YamlLineKind::blank:
+            case YamlLineKind::comment:
+            case YamlLineKind::continuation: break;
+            case YamlLineKind::directive:
+                if (inDocument) return unreadable();
+                break;
+            case YamlLineKind::documentStart:
+                if (inDocument || line.contentAfterMarker) return unreadable();
+                inDocument = true;
+                break;
+            case YamlLineKind::key:
+                inDocument = keyMet = true;
+                skipping = contains(names, line.name);
+                break;
+            case YamlLineKind::sequenceEntry:
+            case YamlLineKind::nested:
+                // Before any key these would be the root itself (a sequence, an
+                // indented mapping), which no top-level entry can be added to.
+                if (!keyMet) return unreadable();
+                break;
+            case YamlLineKind::documentEnd:
+            case YamlLineKind::other: return unreadable();
+        }
+        if (skipping) {
+            droppedAnchors.insert(droppedAnchors.end(), line.anchors.begin(), line.anchors.end());
+        } else {
+            kept.push_back(i);
+        }
     }
-    return keptBody(kept);
+    for (std::size_t i : kept)
+        for (const auto& alias : scan[i].aliases)
+            if (contains(droppedAnchors, alias)) return unreadable();
+
+    // The last line of a text that ends in a line feed is the empty rest after it.
+    // A block scalar on the last line of a text without one has no final line break,
+    // which the block written after it would add.
+    if (!kept.empty() && kept.back() + 1 == all.size()) {
+        if (all.back().empty() && all.size() > 1)
+            kept.pop_back();
+        else if (scan.back().blockScalar == YamlChomping::clip ||
+                 scan.back().blockScalar == YamlChomping::keep)
+            return unreadable();
+    }
+    std::vector<std::string_view> keptLines;
+    keptLines.reserve(kept.size());
+    for (std::size_t i : kept) keptLines.push_back(all[i]);
+    const YamlChomping last = kept.empty() ? YamlChomping::none : scan[kept.back()].blockScalar;
+    if (last == YamlChomping::none) return keptBodyBlock(keptBody(keptLines));
+
+    // A block scalar at the end: white space at the end of its lines is its value's.
+    // Empty lines after it are its value's only when it keeps them; then the
+    // writer's block follows without the empty line in between.
+    if (last != YamlChomping::keep)
+        while (!keptLines.empty() && keptLines.back().empty()) keptLines.pop_back();
+    std::string joined;
+    for (std::size_t k = 0; k < keptLines.size(); ++k) {
+        if (k) joined += '\n';
+        joined += keptLines[k];
+    }
+    const std::string_view trimmed = trimSpaceView(joined);
+    joined.erase(0, static_cast<std::size_t>(trimmed.data() - joined.data()));
+    return joined + (last == YamlChomping::keep ? "\n" : "\n\n");
 }
 
-std::string composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,
-                                std::string_view key) {
+Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,
+                                        std::string_view key) {
+    auto kept = keptYAMLText(
+        oldText, {"apiProvider", "apiKey", "baseUrl", "model", "compatibility", "providers"});
+    if (!kept) return kept.error();
     const std::string base = quotedString(gatewayOpenAIURL(gatewayRoot));
     const std::string model = quotedString("gpt-5.6-sol");
-    std::string out = keptBodyBlock(stripYAMLTopLevel(
-        oldText, {"apiProvider", "apiKey", "baseUrl", "model", "compatibility", "providers"}));
+    std::string out = std::move(*kept);
     out += kMarkerComment;
     out += "\n"
            "apiProvider: tovihub\n"
@@ -57,10 +121,12 @@ std::string composeOpenClawYAML(std::string_view oldText, std::string_view gatew
     return out;
 }
 
-std::string composeHermesConfig(std::string_view oldText, std::string_view gatewayRoot,
-                                std::string_view key) {
+Result<std::string> composeHermesConfig(std::string_view oldText, std::string_view gatewayRoot,
+                                        std::string_view key) {
+    auto kept = keptYAMLText(oldText, {"model", "providers"});
+    if (!kept) return kept.error();
     const std::string model = quotedString("gpt-5.6-sol");
-    std::string out = keptBodyBlock(stripYAMLTopLevel(oldText, {"model", "providers"}));
+    std::string out = std::move(*kept);
     out += kMarkerComment;
     out += "\n"
            "model:\n"

@@ -6,17 +6,29 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
+
 namespace tovi {
 
-// The kept body of text after removing every top-level block whose entry name is in
-// names. A top-level entry line starts with neither a space nor a tab and is not
-// blank or a comment; its name is the trimmed text before the first ":". Its block
-// runs up to the next top-level entry line (comments at column 0 included).
-std::string stripYAMLTopLevel(std::string_view text, const std::vector<std::string>& names);
+// The user's text that goes in front of the writer's block: the text after
+// removing every top-level entry whose key (quotes removed) is in names, with all
+// the lines that belong to it (indented lines, its block sequence at column 0, the
+// lines of a quoted scalar or flow collection that go on at column 0, comments up
+// to the next key). Trimmed at both ends and followed by one empty line, or empty.
+// A block scalar at the very end keeps the white space at the end of its lines, and
+// one that keeps its trailing line breaks ("|+") also its blank lines, followed by
+// a line feed alone, so that its value stays.
+// Refused ("не удалось прочитать YAML") when a writer's entries cannot be added to
+// the document line by line: its root is not a block mapping at column 0, it holds
+// several documents or a document end marker, a removed entry defines an anchor
+// that a kept line uses, a top-level key is written in a form that is not compared
+// (an explicit "? " key, a key with an anchor or tag), or the text ends inside a
+// block scalar without a final line feed (the added block would give the value one).
+Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::string>& names);
 
-std::string composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,
-                                std::string_view key);
-std::string composeHermesConfig(std::string_view oldText, std::string_view gatewayRoot,
-                                std::string_view key);
+Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,
+                                        std::string_view key);
+Result<std::string> composeHermesConfig(std::string_view oldText, std::string_view gatewayRoot,
+                                        std::string_view key);
 
 }  // namespace tovi

@@ -92,9 +92,9 @@ TEST_F(ConfigureTest, EveryAgentWithoutFilesCreatesExactlyItsFiles) {
 
 TEST_F(ConfigureTest, WrittenFilesCarryTheGatewayAndTheKey) {
     ASSERT_TRUE(configureAgent("grok", kKey, kRoot));
-    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), composeGrokConfig("", kRoot, kKey));
+    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), *composeGrokConfig("", kRoot, kKey));
     ASSERT_TRUE(configureAgent("hermes", kKey, kRoot));
-    EXPECT_EQ(dir.bytes("local\\hermes\\config.yaml"), composeHermesConfig("", kRoot, kKey));
+    EXPECT_EQ(dir.bytes("local\\hermes\\config.yaml"), *composeHermesConfig("", kRoot, kKey));
     ASSERT_TRUE(configureAgent("claude", kKey, kRoot));
     EXPECT_EQ(json("home\\.claude\\settings.json")["env"]["ANTHROPIC_BASE_URL"], kRoot);
 
@@ -118,7 +118,7 @@ TEST_F(ConfigureTest, WrittenFilesCarryTheGatewayAndTheKey) {
 
 TEST_F(ConfigureTest, CodexSetsTheKeyVariableForTheUserAndForThisProcess) {
     ASSERT_TRUE(configureAgent("codex-cli", kKey, kRoot));
-    EXPECT_EQ(dir.bytes("home\\.codex\\config.toml"), composeCodexConfig("", kRoot));
+    EXPECT_EQ(dir.bytes("home\\.codex\\config.toml"), *composeCodexConfig("", kRoot));
     EXPECT_EQ(json("home\\.codex\\auth.json"), Json({{"OPENAI_API_KEY", kKey}}));
     EXPECT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), kKey);
     // A Codex started from the Client after connecting inherits this.
@@ -138,9 +138,9 @@ TEST_F(ConfigureTest, ExistingFilesAreBackedUpFirstAndKeepTheUsersSettings) {
     const std::string yaml = "theme: dark\nmodel: old\n";
     const std::string settings = "{\"env\": {\"OTHER\": \"1\"}, \"theme\": \"dark\"}";
     const ExistingCase cases[] = {
-        {"codex-desktop", "home\\.codex\\config.toml", toml, composeCodexConfig(toml, kRoot)},
-        {"grok", "home\\.grok\\config.toml", toml, composeGrokConfig(toml, kRoot, kKey)},
-        {"hermes", "local\\hermes\\config.yaml", yaml, composeHermesConfig(yaml, kRoot, kKey)},
+        {"codex-desktop", "home\\.codex\\config.toml", toml, *composeCodexConfig(toml, kRoot)},
+        {"grok", "home\\.grok\\config.toml", toml, *composeGrokConfig(toml, kRoot, kKey)},
+        {"hermes", "local\\hermes\\config.yaml", yaml, *composeHermesConfig(yaml, kRoot, kKey)},
         {"openclaw", "home\\.openclaw\\openclaw.json", settings,
          *composeOpenClawJSON(settings, kRoot, kKey)},
         {"claude", "home\\.claude\\config.json", settings,
@@ -163,7 +163,7 @@ TEST_F(ConfigureTest, OpenClawWithOnlyTheYamlFileAlsoWritesTheJsonItReads) {
     const std::string yaml = "theme: dark\n";
     dir.put("home\\.openclaw\\config.yml", yaml);
     ASSERT_TRUE(configureAgent("openclaw", kKey, kRoot));
-    EXPECT_EQ(dir.bytes("home\\.openclaw\\config.yml"), composeOpenClawYAML(yaml, kRoot, kKey));
+    EXPECT_EQ(dir.bytes("home\\.openclaw\\config.yml"), *composeOpenClawYAML(yaml, kRoot, kKey));
     EXPECT_EQ(dir.bytes("home\\.openclaw\\openclaw.json"), *composeOpenClawJSON("", kRoot, kKey));
 }
 

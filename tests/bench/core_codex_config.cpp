@@ -35,7 +35,7 @@ int main() {
         const std::string text = sampleConfigToml(sizes[k]);
         std::size_t written = 0;
         times[k] = bench::medianMilliseconds(5, [&] {
-            const std::string composed = composeCodexConfig(text, "https://gw.example");
+            const std::string composed = *composeCodexConfig(text, "https://gw.example");
             if (composed.size() < text.size() / 2) std::abort();
             written = composed.size();
         });

@@ -43,22 +43,24 @@ TEST(ConfigLines, SplitsAfterDroppingTheMarkAndCarriageReturnPairs) {
     EXPECT_EQ(inner.lines()[1], "\xEF\xBB\xBF" "b");
 }
 
-TEST(StripTomlSections, RemovesOnlyTheNamedTables) {
+TEST(StripTomlPaths, RemovesOnlyTheOwnedTables) {
     const std::string text =
-        "top = 1\n[a]\nx = 1\n\n  [b]  \ny = 2\n[b] # comment\nz = 3\n[[c]]\nw = 4\n[a.b]\nv = 5\n";
-    // "[b] # comment" is no header line, so it stays inside the removed [b].
-    EXPECT_EQ(stripTomlSections(text, {"[a]", "[b]"}), "top = 1\n[[c]]\nw = 4\n[a.b]\nv = 5");
-    EXPECT_EQ(stripTomlSections(text, {"[[c]]"}),
-              "top = 1\n[a]\nx = 1\n\n  [b]  \ny = 2\n[b] # comment\nz = 3\n[a.b]\nv = 5");
-    EXPECT_EQ(stripTomlSections("\n\n[a]\nx = 1\n", {"[a]"}), "");
+        "top = 1\n[a]\nx = 1\n\n  [b]  \ny = 2\n[b.c] # comment\nz = 3\n[[c]]\nw = 4\n[a.b]\nv = 5\n";
+    auto without = stripTomlPaths(text, {{{"a"}, true}, {{"b"}}});
+    ASSERT_TRUE(without.ok());
+    EXPECT_EQ(*without, "top = 1\n[[c]]\nw = 4\n[a.b]\nv = 5");
+    auto withoutC = stripTomlPaths(text, {{{"c"}}});
+    ASSERT_TRUE(withoutC.ok());
+    EXPECT_EQ(*withoutC, "top = 1\n[a]\nx = 1\n\n  [b]  \ny = 2\n[b.c] # comment\nz = 3\n[a.b]\nv = 5");
+    EXPECT_EQ(*stripTomlPaths("\n\n[a]\nx = 1\n", {{{"a"}}}), "");
 }
 
-TEST(StripYAMLTopLevel, BlocksRunToTheNextTopLevelEntry) {
+TEST(KeptYAMLText, BlocksRunToTheNextTopLevelEntry) {
     const std::string text =
         "# head\nmodel:\n  x: 1\n\n# after model\n\tindented: tab\nkeep: 1\n"
-        "providers :\n  a: 1\nmodel\n   y\n";
-    EXPECT_EQ(stripYAMLTopLevel(text, {"model", "providers"}), "# head\nkeep: 1");
-    EXPECT_EQ(stripYAMLTopLevel(text, {"Model"}), trimSpace(std::string_view(text)));
+        "providers :\n  a: 1\nmodel:\n   y\n";
+    EXPECT_EQ(*keptYAMLText(text, {"model", "providers"}), "# head\nkeep: 1\n\n");
+    EXPECT_EQ(*keptYAMLText(text, {"Model"}), trimSpace(std::string_view(text)) + "\n\n");
 }
 
 }  // namespace

@@ -60,8 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"EscapedKey", R"({"<k>\n":1})", "{\n  \"\\u003ck\\u003e\\n\": 1\n}"},
         RewriteCase{"InvalidUtf8InFileBecomesReplacement", "{\"s\":\"a\xFF" "b\xE2\x80\"}",
                     "{\n  \"s\": \"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\"\n}"},
-        RewriteCase{"SurroundingUnicodeSpace", "\xC2\xA0 {\"a\":true}\n\xE3\x80\x80",
-                    "{\n  \"a\": true\n}"}),
+        RewriteCase{"SurroundingJsonSpace", " \t\r\n{\"a\":true}\r\n\t ", "{\n  \"a\": true\n}"},
+        // The grammar allows an escaped lone surrogate; it reads as U+FFFD.
+        RewriteCase{"LoneSurrogateEscapes",
+                    R"({"a":"x\ud800y","b":"\udc00\ud83d","c":"\ud83d\ude00","d":"\\ud800"})",
+                    "{\n  \"a\": \"x\xEF\xBF\xBDy\",\n  \"b\": \"\xEF\xBF\xBD\xEF\xBF\xBD\",\n"
+                    "  \"c\": \"\xF0\x9F\x98\x80\",\n  \"d\": \"\\\\ud800\"\n}"}),
     [](const auto& tested) { return tested.param.name; });
 
 struct NumberCase {
@@ -87,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"18446744073709551616", "18446744073709551616"},
         NumberCase{"-123456789012345678901234567890", "-123456789012345678901234567890"},
         // Fractions and exponent forms: shortest round-trip text.
-        NumberCase{"1.0", "1"}, NumberCase{"1.50", "1.5"}, NumberCase{"-0.0", "-0"},
+        NumberCase{"1.0", "1"}, NumberCase{"1.50", "1.5"}, NumberCase{"-0.0", "-0.0"}, NumberCase{"-0e5", "-0.0"},
         NumberCase{"0.1", "0.1"}, NumberCase{"3.14159", "3.14159"},
         NumberCase{"1e2", "100"}, NumberCase{"1E+2", "100"}, NumberCase{"2.5e-3", "0.0025"},
         NumberCase{"0.000001", "0.000001"}, NumberCase{"0.0000001", "1e-7"},
@@ -126,8 +130,13 @@ TEST(JsonValueTest, RefusesWhatIsNotAJsonObject) {
         "[]", "[1,2]", "\"text\"", "42", "1.5", "true", "false",
         "{\"a\":1} // note", "/* note */ {\"a\":1}", "{\"a\":1,}", "{\"a\":[1,],\"b\":2}",
         "\xEF\xBB\xBF{}", "\xEF\xBB\xBF{\"a\":1}", " \xEF\xBB\xBF{}", "{\"a\":1}{}", "{\"a\":1", "{'a':1}",
-        "{\"a\":01}", "{\"a\":1e400}", "{\"a\":\"x\ny\"}", "{\"a\":NaN}", "nul", "{\"a\":\"\\ud800\"}"};
+        "{\"a\":01}", "{\"a\":1e400}", "{\"a\":\"x\ny\"}", "{\"a\":NaN}", "nul",
+        // Only space, tab, CR and LF may stand around the value; a NUL ends no text.
+        "\f{}", "{}\v", "\xC2\xA0{}", "{}\xE2\x80\xA8", "\xE3\x80\x80{}", "{}\xC2\x85"};
     for (const char* text : refused) EXPECT_FALSE(parseJsonObjectText(text).ok()) << text;
+    using namespace std::string_literals;
+    for (const std::string& text : {"{\"a\": 1}\0{\"b\": 2}"s, "{\"a\": \"x\0y\"}"s, "{}\0"s})
+        EXPECT_FALSE(parseJsonObjectText(text).ok());
 }
 
 TEST(JsonValueTest, NestingIsBounded) {

@@ -1,0 +1,40 @@
+#pragma once
+// What each line of a TOML text starts: enough of the syntax for the line filters
+// to know headers and keys from the inside of strings and arrays, without parsing
+// values or rendering anything anew.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovi {
+
+enum class TomlLineKind {
+    blank,
+    comment,
+    table,         // [a.b]
+    arrayOfTables, // [[a.b]]
+    key,           // a.b = value (the value may run over further lines)
+    continuation,  // a line inside a multi-line string, array or inline table
+    other,         // none of these: a line no TOML reader accepts
+};
+
+struct TomlLine {
+    TomlLineKind kind = TomlLineKind::other;
+    // The parsed name of a header or key: quotes removed, escapes decoded, one
+    // entry per dotted part ([ "a" . 'b.c' ] is {"a", "b.c"}).
+    std::vector<std::string> name;
+    // A key line whose value is an inline table ({...}).
+    bool inlineTable = false;
+    // A key line: the index of its value's last line (its own index for a value on
+    // one line).
+    std::size_t lastLine = 0;
+    // A continuation line: the index of the key line whose value it continues.
+    std::size_t keyLine = 0;
+};
+
+// Classifies every line. A value that never closes (the file is broken) is taken
+// to end on its own line, so that it does not swallow the rest of the file.
+std::vector<TomlLine> scanTomlLines(const std::vector<std::string_view>& lines);
+
+}  // namespace tovi

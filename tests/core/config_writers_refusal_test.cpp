@@ -1,0 +1,76 @@
+// Files that a writer cannot extend line by line without changing or breaking the
+// user's settings: each is refused with the reader's error, so the file stays as it
+// was. Next to each, a near form that is written, to show where the line runs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../tools/writers_by_name.h"
+
+namespace tovi {
+namespace {
+
+struct RefusalCase {
+    const char* name;
+    const char* writer;
+    std::string text;
+    bool refused;
+};
+
+class ConfigWriterRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ConfigWriterRefusalTest, RefusesOnlyWhatItCannotKeep) {
+    const auto& c = GetParam();
+    const auto& writer = testing_writers::writersByName().at(c.writer);
+    auto written = writer(c.text, "https://gw.example", "tk-0123456789ab");
+    EXPECT_EQ(!written.ok(), c.refused);
+    if (!written.ok()) {
+        EXPECT_EQ(written.error().text.rfind("не удалось прочитать ", 0), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigWriterRefusalTest,
+    testing::Values(
+        // YAML: a document end marker, several documents, a root that is no block mapping.
+        RefusalCase{"HermesDocumentEnd", "hermes", "agent:\n  max_turns: 60\n...\n", true},
+        RefusalCase{"HermesDocumentStartOnly", "hermes", "%YAML 1.2\n---\nagent:\n  max_turns: 60\n", false},
+        RefusalCase{"HermesTwoDocuments", "hermes", "a: 1\n---\nb: 2\n", true},
+        RefusalCase{"HermesTwoStartMarkers", "hermes", "---\n---\nb: 2\n", true},
+        RefusalCase{"HermesContentAfterStartMarker", "hermes", "--- {a: 1}\n", true},
+        RefusalCase{"OpenClawFlowMapping", "openclaw-yaml", "{theme: dark, model: x}\n", true},
+        RefusalCase{"OpenClawFlowMappingOverLines", "openclaw-yaml", "{theme: dark,\n model: x}\n", true},
+        RefusalCase{"OpenClawRootSequence", "openclaw-yaml", "- a\n- b\n", true},
+        RefusalCase{"OpenClawRootScalar", "openclaw-yaml", "just text\n", true},
+        RefusalCase{"OpenClawIndentedRoot", "openclaw-yaml", "  theme: dark\n  model: x\n", true},
+        RefusalCase{"OpenClawOnlyComments", "openclaw-yaml", "# nothing yet\n\n", false},
+        RefusalCase{"HermesExplicitKey", "hermes", "? model\n: x\n", true},
+        RefusalCase{"HermesKeyWithTag", "hermes", "!!str model: x\n", true},
+        RefusalCase{"HermesKeyWithAnchor", "hermes", "&m model: x\n", true},
+        // An anchor in a removed entry that a kept line still uses.
+        RefusalCase{"HermesAnchorUsedAfterRemoval", "hermes", "model: &m gpt\nfallback: *m\n", true},
+        RefusalCase{"HermesAnchorFromKeptEntry", "hermes", "fallback: &m gpt\nmodel: *m\n", false},
+        // A block scalar that ends the text without a line feed has no final line break.
+        RefusalCase{"OpenClawBlockScalarAtEndWithoutLineFeed", "openclaw-yaml", "notes: |\n  text", true},
+        RefusalCase{"OpenClawBlockScalarAtEnd", "openclaw-yaml", "notes: |\n  text\n", false},
+        RefusalCase{"OpenClawStrippedBlockScalarAtEnd", "openclaw-yaml", "notes: |-\n  text", false},
+        RefusalCase{"OpenClawRemovedBlockScalarAtEnd", "openclaw-yaml", "notes: x\nmodel: |\n  text", false},
+        // TOML: a parent of the written table is an inline table, which cannot grow.
+        RefusalCase{"CodexProvidersInlineTable", "codex",
+                    "model_providers = { other = { name = \"x\" } }\n", true},
+        RefusalCase{"CodexProvidersTable", "codex", "[model_providers]\nother = { name = \"x\" }\n", false},
+        RefusalCase{"GrokModelInlineTable", "grok", "model = { other = { model = \"x\" } }\n", true},
+        RefusalCase{"GrokModelText", "grok", "model = \"grok-4\"\n", false},
+        // JSON: what the reader refuses.
+        RefusalCase{"JsonNul", "openclaw-json", std::string("{\"a\": 1}\0{\"b\": 2}", 18), true},
+        RefusalCase{"JsonFormFeed", "claude-settings", "\f{\"a\": 1}", true},
+        RefusalCase{"JsonNoBreakSpace", "codex-auth", "{\"a\": 1}\xC2\xA0", true},
+        RefusalCase{"JsonLineSeparator", "claude-profile", "\xE2\x80\xA8{}", true},
+        RefusalCase{"JsonIdeographicSpace", "claude-library-meta", "{}\xE3\x80\x80", true},
+        RefusalCase{"JsonNextLine", "codex-auth", "\xC2\x85{}", true},
+        RefusalCase{"JsonVerticalTab", "codex-auth", "{}\v", true},
+        RefusalCase{"JsonLoneSurrogate", "codex-auth", "{\"a\": \"x\\ud800y\"}", false}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tovi

@@ -1,0 +1,122 @@
+#include "core/yaml_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "core/config_text.h"
+
+namespace tovi {
+namespace {
+
+using K = YamlLineKind;
+
+struct Expected {
+    K kind;
+    std::string name = {};
+};
+
+struct ScanCase {
+    const char* name;
+    std::string text;
+    std::vector<Expected> lines;
+};
+
+class YamlLinesTest : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(YamlLinesTest, ClassifiesEveryLine) {
+    const ConfigLines lines(GetParam().text);
+    const auto scan = scanYamlLines(lines.lines());
+    ASSERT_EQ(scan.size(), GetParam().lines.size());
+    for (size_t i = 0; i < scan.size(); ++i) {
+        SCOPED_TRACE(lines.lines()[i]);
+        EXPECT_EQ(scan[i].kind, GetParam().lines[i].kind);
+        EXPECT_EQ(scan[i].name, GetParam().lines[i].name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, YamlLinesTest,
+    testing::Values(
+        ScanCase{"KeySpellings",
+                 "model: x\n\"model\" : y\n'it''s': z\nurl:http://a: b\n\"a\\x41\\u00e9\":\nk #: v",
+                 {{K::key, "model"},
+                  {K::key, "model"},
+                  {K::key, "it's"},
+                  {K::key, "url:http://a"},
+                  {K::key, "aA\xC3\xA9"},
+                  {K::other}}},
+        ScanCase{"DocumentMarkersAndDirectives",
+                 "%YAML 1.2\n--- # start\n---x: 1\n--- {a: 1}\n...\n# c\n\n  ",
+                 {{K::directive},
+                  {K::documentStart},
+                  {K::key, "---x"},
+                  {K::documentStart},
+                  {K::documentEnd},
+                  {K::comment},
+                  {K::blank},
+                  {K::blank}}},
+        ScanCase{"QuotedScalarsGoOnAtColumnZero",
+                 "a: \"x\nmodel: y\\\"\n  z\"\nb: 'it''s\nmodel: q'\nc:\n  d: \"e\nf\"\ng: 1",
+                 {{K::key, "a"},
+                  {K::continuation},
+                  {K::continuation},
+                  {K::key, "b"},
+                  {K::continuation},
+                  {K::key, "c"},
+                  {K::nested},
+                  {K::continuation},
+                  {K::key, "g"}}},
+        ScanCase{"FlowCollectionsGoOnAtColumnZero",
+                 "a: [x, \"]\",\nmodel: y, {b: '}'},\n]\nc: {d: [1,\n2]} # }\ne: 1",
+                 {{K::key, "a"},
+                  {K::continuation},
+                  {K::continuation},
+                  {K::key, "c"},
+                  {K::continuation},
+                  {K::key, "e"}}},
+        ScanCase{"BlockScalarsHideTheirLines",
+                 "a: |\n  model: x\n  \"open\n\n  [\nb: >-\n   text\nc: 1",
+                 {{K::key, "a"},
+                  {K::continuation},
+                  {K::continuation},
+                  {K::continuation},
+                  {K::continuation},
+                  {K::key, "b"},
+                  {K::continuation},
+                  {K::key, "c"}}},
+        ScanCase{"PlainScalarsGoOnWhenIndented",
+                 "a: word\n  \"more [\nb: 1\n- x\n  y\n? k\n: v",
+                 {{K::key, "a"},
+                  {K::continuation},
+                  {K::key, "b"},
+                  {K::sequenceEntry},
+                  {K::continuation},
+                  {K::other},
+                  {K::other}}},
+        ScanCase{"RootsThatAreNoMapping",
+                 "  n: 1\n{theme: dark, model: x}\n[a]\n\"text\"\nplain\n&a k: v\n!!str k: v\n*a : v",
+                 {{K::nested},
+                  {K::other},
+                  {K::other},
+                  {K::other},
+                  {K::other},
+                  {K::other},
+                  {K::other},
+                  {K::other}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(YamlLines, CollectsAnchorsAliasesAndBlockScalars) {
+    const ConfigLines lines("a: &base {x: *other}\nb:\n  <<: *base\nc: |+\n  t\n\nd: 1\ne: >-\n  f");
+    const auto scan = scanYamlLines(lines.lines());
+    EXPECT_EQ(scan[0].anchors, std::vector<std::string>{"base"});
+    EXPECT_EQ(scan[0].aliases, std::vector<std::string>{"other"});
+    EXPECT_EQ(scan[2].aliases, std::vector<std::string>{"base"});
+    EXPECT_EQ(scan[3].blockScalar, YamlChomping::keep);
+    EXPECT_EQ(scan[4].blockScalar, YamlChomping::keep);
+    EXPECT_EQ(scan[5].blockScalar, YamlChomping::keep);
+    EXPECT_EQ(scan[6].blockScalar, YamlChomping::none);
+    EXPECT_EQ(scan[7].blockScalar, YamlChomping::strip);
+    EXPECT_EQ(scan[8].blockScalar, YamlChomping::strip);
+}
+
+}  // namespace
+}  // namespace tovi

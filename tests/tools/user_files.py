@@ -1,0 +1,443 @@
+"""Seeded generators of realistic user configuration files, in the forms people
+write by hand or tools leave behind: every string and value form, comments
+everywhere, CRLF endings, quoted and dotted keys, stale copies of the writer's own
+tables in other spellings. Each returns (text, refusal expected)."""
+import json
+import random
+import re
+
+TRICKY_COMMENTS = [
+    'long texts go in key = """', "[model_providers.tovihub]", "[models]", "key = 1", "'''",
+    "[[x]]", "model: x", "- item", "{a: b}", '"open', "Добавлено вручную",
+]
+
+
+def _comment(rnd):
+    return "# " + rnd.choice(TRICKY_COMMENTS + ["note", "keep this", ""])
+
+
+# ---------------------------------------------------------------- TOML
+
+_TOML_BARE = "abcdefghijklmnopqrstuvwxyz_-0123456789"
+
+
+def _toml_key_part(rnd, name):
+    bare = all(c in _TOML_BARE or c.isupper() for c in name) and name
+    r = rnd.random()
+    if bare and r < 0.7:
+        return name
+    if r < 0.85 or "'" in name:
+        return json.dumps(name, ensure_ascii=rnd.random() < 0.5)
+    return "'" + name + "'"
+
+
+def _toml_key(rnd, parts):
+    dot = rnd.choice([".", ".", " . ", ". "])
+    return dot.join(_toml_key_part(rnd, p) for p in parts)
+
+
+def _toml_eq(rnd):
+    return rnd.choice([" = ", " = ", "=", "  =  ", " =\t"])
+
+
+def _toml_trailing(rnd):
+    return rnd.choice(["", "", "", "  " + _comment(rnd), " #"])
+
+
+def _toml_string_lines(rnd):
+    return rnd.choice([
+        ["[models]", "model = \"x\"", "# not a comment"],
+        ["[model.tovihub]", "  [[ not.a.table ]]"],
+        ["Be brief.", "", "Use tabs\tand \"quotes\"."],
+        ["line with ''' inside"],
+        ["[model_providers.tovihub]", "base_url = 'x'"],
+    ])
+
+
+def _toml_value(rnd, depth=0):
+    """A value as lines: the first continues after "key = "."""
+    kinds = ["int", "float", "bool", "date", "basic", "literal", "mlbasic", "mlliteral", "array",
+             "mlarray", "inline"]
+    kind = rnd.choice(kinds if depth < 2 else kinds[:6])
+    if kind == "int":
+        return [rnd.choice(["0", "42", "-17", "+5", "1_000", "0x1F", "0o17", "0b101", "272000"])]
+    if kind == "float":
+        return [rnd.choice(["3.14", "-0.0", "1e3", "6.02e23", "inf", "-inf", "nan", "0.1", "+1.5E-7"])]
+    if kind == "bool":
+        return [rnd.choice(["true", "false"])]
+    if kind == "date":
+        return [rnd.choice(["1979-05-27", "1979-05-27T07:32:00Z", "1979-05-27 07:32:00",
+                            "07:32:00", "1979-05-27T00:32:00.999-07:00"])]
+    if kind == "basic":
+        return ['"' + rnd.choice(["o3", "a # b", "x = [y]", 'say \\"hi\\"', "C:\\\\Users\\\\Иван",
+                                  "tab\\there", "\\u00e9\\U0001F600", "'single'", ""]) + '"']
+    if kind == "literal":
+        return ["'" + rnd.choice(["C:\\Users\\x", 'say "hi"', "# not", "[x]", ""]) + "'"]
+    if kind == "mlbasic":
+        body = _toml_string_lines(rnd)
+        if rnd.random() < 0.3:
+            body = body + ["ends with an escaped quote \\\"\"\"", "continued \\"]
+            body.append("  after the line-ending backslash")
+        close = rnd.choice(['"""', 'x""""', '"""""'])
+        return ['"""'] + body + [close] if rnd.random() < 0.7 else ['"""' + body[0]] + body[1:] + [close]
+    if kind == "mlliteral":
+        body = _toml_string_lines(rnd)
+        return ["'''"] + [b.replace("'''", "''") for b in body] + [rnd.choice(["'''", "x''''"])]
+    if kind == "array":
+        items = [_toml_value(rnd, depth + 1) for _ in range(rnd.randint(0, 3))]
+        items = [i for i in items if len(i) == 1]
+        return ["[" + ", ".join(i[0] for i in items) + "]"]
+    if kind == "mlarray":
+        lines = ["["]
+        for _ in range(rnd.randint(1, 3)):
+            if rnd.random() < 0.3:
+                lines.append("  " + _comment(rnd))
+            item = _toml_value(rnd, depth + 1)
+            item[0] = "  " + item[0]
+            item[-1] += ","
+            if rnd.random() < 0.3:
+                item[-1] += " " + _comment(rnd)
+            lines += item
+        lines.append(rnd.choice(["]", "  ]", "] "]))
+        return lines
+    names = rnd.sample(["name", "base_url", "x", "model", "env key"], rnd.randint(0, 3))
+    parts = []
+    for n in names:
+        v = _toml_value(rnd, depth + 2)
+        if len(v) == 1:
+            parts.append(_toml_key(rnd, [n]) + " = " + v[0])
+    return ["{ " + ", ".join(parts) + " }" if parts else "{}"]
+
+
+def _toml_pair(rnd, parts, value=None):
+    value = value or _toml_value(rnd)
+    lines = list(value)
+    lines[0] = rnd.choice(["", "", "  ", "\t"]) + _toml_key(rnd, parts) + _toml_eq(rnd) + lines[0]
+    lines[-1] += _toml_trailing(rnd) if not lines[-1].rstrip().endswith("#") else ""
+    return lines
+
+
+def _toml_header(rnd, parts, array=False):
+    inner = _toml_key(rnd, parts)
+    pad = rnd.choice(["", "", " "])
+    head = ("[[" if array else "[") + pad + inner + pad + ("]]" if array else "]")
+    return rnd.choice(["", "", "", " "]) + head + _toml_trailing(rnd)
+
+
+def _toml_table(rnd, parts, keys, array=False):
+    lines = [_toml_header(rnd, parts, array)]
+    for k in keys:
+        if rnd.random() < 0.2:
+            lines.append(_comment(rnd))
+        lines += _toml_pair(rnd, k)
+    if rnd.random() < 0.7:
+        lines.append("")
+    return lines
+
+
+def _user_keys(rnd, pool, n):
+    return [[k] for k in rnd.sample(pool, min(n, len(pool)))]
+
+
+def toml_file(rnd, writer):
+    top = []          # lines of the top-level part
+    tables = []       # blocks of lines, each one table
+    refuse = False
+    used_top = set()
+
+    def top_pair(parts, value=None):
+        used_top.add(parts[0])
+        if rnd.random() < 0.25:
+            top.append(_comment(rnd))
+        top.extend(_toml_pair(rnd, parts, value))
+
+    user_top = ["approval_policy", "sandbox_mode", "notify", "instructions", "file_opener",
+                "hide agent reasoning", "Ключ", "theme", "telemetry"]
+    for k in _user_keys(rnd, user_top, rnd.randint(0, 4)):
+        top_pair(k)
+    if writer == "codex":
+        managed = ["model_provider", "model", "review_model", "model_reasoning_effort",
+                   "disable_response_storage", "network_access", "model_context_window",
+                   "effective_context_window_percent"]
+        for k in rnd.sample(managed, rnd.randint(0, 4)):
+            if k == "model" and rnd.random() < 0.15:
+                top_pair(["model", "extra"])
+            else:
+                top_pair([k])
+        providers_table = []
+        spelling = rnd.choice(["none", "header", "quoted", "spaced", "inline", "dotted", "top-dotted",
+                               "subtable", "refuse"] if rnd.random() < 0.8 else ["none"])
+        if spelling == "top-dotted":
+            top_pair(["model_providers", "tovihub", "base_url"])
+        if spelling == "refuse" and rnd.random() < 0.5:
+            top_pair(["model_providers"], ['{ other = { name = "Other" } }'])
+            refuse = True
+        elif spelling == "refuse":
+            spelling = "none"
+        if spelling in ("header", "quoted", "spaced", "subtable"):
+            tables.append(_toml_table(rnd, ["model_providers", "tovihub"],
+                                      [["name"], ["base_url"], ["wire_api"]]))
+        if spelling == "subtable":
+            tables.append(_toml_table(rnd, ["model_providers", "tovihub", "http_headers"], [["X-Id"]]))
+        if spelling in ("inline", "dotted"):
+            providers_table = [["tovihub"]] if spelling == "inline" else [["tovihub", "name"],
+                                                                          ["tovihub", "base_url"]]
+        if not refuse and "model_providers" not in used_top and (providers_table or rnd.random() < 0.4):
+            block = _toml_table(rnd, ["model_providers"], [])
+            if spelling == "inline":
+                block[1:1] = _toml_pair(rnd, ["tovihub"],
+                                        ['{ name = "tovi.hub", base_url = "https://old/v1" }'])
+            else:
+                for k in providers_table:
+                    block[1:1] = _toml_pair(rnd, k)
+            block[1:1] = _toml_pair(rnd, ["openrouter"], ['{ name = "OpenRouter" }'])
+            tables.append(block)
+        elif not refuse and rnd.random() < 0.5:
+            tables.append(_toml_table(rnd, ["model_providers", "other"], [["name"], ["base_url"]]))
+        for name in rnd.sample(["fast", "deep", "o3 profile"], rnd.randint(0, 2)):
+            tables.append(_toml_table(rnd, ["profiles", name], [["model"], ["approval_policy"]]))
+        if "model" not in used_top and rnd.random() < 0.1:
+            tables.append(_toml_table(rnd, ["model"], [["name"]]))
+    else:
+        spelling_models = rnd.choice(["none", "header", "dotted", "inline-top"])
+        if spelling_models == "dotted":
+            top_pair(["models", "default"])
+        if spelling_models == "inline-top":
+            top_pair(["models"], ['{ default = "grok-4" }'])
+        if spelling_models == "header":
+            tables.append(_toml_table(rnd, ["models"], [["default"], ["aliases"]]))
+        if spelling_models in ("none", "header", "dotted") and rnd.random() < 0.3:
+            tables.append(_toml_table(rnd, ["models", "extra"], [["name"]]))
+        own = rnd.choice(["none", "header", "parent-inline", "parent-dotted", "subtable", "top-model"]
+                         + (["refuse"] if rnd.random() < 0.2 else []))
+        if own == "top-model":
+            top_pair(["model"], ['"grok-4"'])
+        elif own == "refuse":
+            top_pair(["model"], ['{ other = { model = "grok-code" } }'])
+            refuse = True
+        else:
+            parent = []
+            if own in ("header", "subtable"):
+                tables.append(_toml_table(rnd, ["model", "tovihub"], [["model"], ["api_key"]]))
+            if own == "subtable":
+                tables.append(_toml_table(rnd, ["model", "tovihub", "extra"], [["x"]]))
+            if own == "parent-inline":
+                parent = [(["tovihub"], ['{ model = "gpt-5", api_key = "old" }'])]
+            if own == "parent-dotted":
+                parent = [(["tovihub", "model"], None), (["tovihub", "api_key"], None)]
+            if parent or rnd.random() < 0.3:
+                block = _toml_table(rnd, ["model"], [])
+                for k, v in parent + [(["other"], ['{ model = "grok-code" }'])]:
+                    block[1:1] = _toml_pair(rnd, k, v)
+                tables.append(block)
+            elif rnd.random() < 0.5:
+                tables.append(_toml_table(rnd, ["model", "other"], [["model"], ["api_key"]]))
+        tables.append(_toml_table(rnd, ["permissions"], [["allow"], ["deny"]]))
+    for name in rnd.sample(["web", "files", "C:\\tools\\x"], rnd.randint(0, 2)):
+        tables.append(_toml_table(rnd, ["mcp_servers", name], [["command"], ["args"], ["env"]]))
+    for _ in range(rnd.randint(0, 2)):
+        tables.append(_toml_table(rnd, ["hooks"], [["event"], ["run"]], array=True))
+    if rnd.random() < 0.4:
+        tables.append(_toml_table(rnd, ["projects", "C:\\Users\\Иван\\src"], [["trust_level"]]))
+    rnd.shuffle(tables)
+    lines = ([_comment(rnd)] if rnd.random() < 0.5 else []) + top + [""]
+    for t in tables:
+        lines += t
+    eol = "\r\n" if rnd.random() < 0.2 else "\n"
+    return eol.join(lines) + (eol if rnd.random() < 0.9 else ""), refuse
+
+
+# ---------------------------------------------------------------- YAML
+
+def _yaml_key(rnd, name):
+    r = rnd.random()
+    if r < 0.6:
+        return name + rnd.choice([":", ":", " :"])
+    if r < 0.8:
+        return json.dumps(name, ensure_ascii=False) + ":"
+    return "'" + name.replace("'", "''") + "':"
+
+
+def _yaml_scalar(rnd):
+    return rnd.choice([
+        "dark", "42", "true", "~", "http://localhost:8080/v1", "value # trailing comment",
+        '"quoted # not a comment"', "'it''s'", '"esc \\" \\n \\u00e9"', "2024-01-01", "-0.0", ".nan",
+        "[a, 'b, c', {d: e}]", "{x: 1, y: [2, 3]}", "[]", "{}", "plain: with colon? no",
+    ]).replace("plain: with colon? no", "plain-with-colon:inside")
+
+
+def _yaml_value(rnd, indent, depth=0):
+    """Lines of a value of a key at column indent - 2 (the first line continues the key line)."""
+    pad = " " * indent
+    kind = rnd.choice(["scalar", "scalar", "mlplain", "mldouble", "mlsingle", "mlflow", "mapping",
+                       "sequence", "zero-sequence", "block", "empty"] if depth < 2 else
+                      ["scalar", "mldouble", "mlflow", "block"])
+    if kind == "scalar":
+        return [" " + _yaml_scalar(rnd)]
+    if kind == "mlplain":
+        return [" first words", pad + "continued words"]
+    if kind == "mldouble":
+        if rnd.random() < 0.2:
+            return [' "sk-old \\', pad + 'continued after an escaped line break"']
+        return [' "sk-old', rnd.choice(["more\"", pad + "more \\\"quoted\\\"\"", "model: inside\"",
+                                         "  end\""])]
+    if kind == "mlsingle":
+        return [" 'it''s", rnd.choice(["model: x'", pad + "more'"])]
+    if kind == "mlflow":
+        return [" [one, \"two]\",", rnd.choice(["model: x, {a: b}]", pad + "three]", "]"])]
+    if kind == "empty":
+        return [""]
+    if kind == "block":
+        head = rnd.choice(["|", ">", "|-", ">-", "|+", ">+"])
+        body = rnd.sample(["model: not a key", "- not an item", '"open quote', "[open", "# not a comment",
+                           "plain text", ""], rnd.randint(1, 4))
+        lines = [" " + head + _yaml_trailing(rnd)] + [(pad + b) if b else "" for b in body]
+        if lines[-1] == "":
+            lines[-1] = pad + "last"
+        return lines
+    if kind == "mapping":
+        lines = [_yaml_trailing(rnd)]
+        for name in rnd.sample(["name", "url", "model", "api_key", "providers", "timeout"], rnd.randint(1, 3)):
+            if rnd.random() < 0.2:
+                lines.append(rnd.choice(["", pad + _comment(rnd), _comment(rnd)]))
+            v = _yaml_value(rnd, indent + 2, depth + 1)
+            lines.append(pad + _yaml_key(rnd, name) + v[0])
+            lines += v[1:]
+        return lines
+    lead = pad if kind == "sequence" else " " * (indent - 2)
+    lines = [_yaml_trailing(rnd)]
+    for _ in range(rnd.randint(1, 3)):
+        if rnd.random() < 0.5:
+            lines.append(lead + "- " + _yaml_scalar(rnd))
+        else:
+            lines.append(lead + "- name: " + _yaml_scalar(rnd))
+            lines.append(lead + "  url: x")
+    return lines
+
+
+def _yaml_trailing(rnd):
+    return rnd.choice(["", "", "", "  " + _comment(rnd)])
+
+
+def yaml_file(rnd, writer):
+    refuse = False
+    lines = []
+    if rnd.random() < 0.3:
+        lines.append(_comment(rnd))
+    start = rnd.choice(["", "", "", "---", "--- # config", "%YAML 1.1\n---"])
+    if start:
+        lines += start.split("\n")
+    pool = ["theme", "toolsets", "terminal", "agent", "memory", "display", "mcp_servers", "notes",
+            "tags", "quoted key", "Ключ", "url"]
+    managed = ["model", "providers"] + (["apiProvider", "apiKey", "baseUrl", "compatibility"]
+                                        if writer == "openclaw-yaml" else [])
+    names = rnd.sample(pool, rnd.randint(1, 6)) + rnd.sample(managed, rnd.randint(0, len(managed)))
+    rnd.shuffle(names)
+    anchors = {}
+    block_at_end = False
+    for name in names:
+        if rnd.random() < 0.2:
+            lines.append(rnd.choice(["", _comment(rnd), "  " + _comment(rnd)]))
+        value = _yaml_value(rnd, 2)
+        block_at_end = any(re.search(r"(^|[ :-])[|>]\+?($| )", v) for v in value)
+        if rnd.random() < 0.1 and value[0] == "" and len(value) > 1:
+            anchors[name] = ("m" if not value[1].lstrip().startswith("-") else "s") + str(len(anchors))
+            value[0] = " &" + anchors[name]
+        lines.append(_yaml_key(rnd, name) + value[0])
+        lines += value[1:]
+    if anchors and rnd.random() < 0.7:
+        owner, anchor = rnd.choice(sorted(anchors.items()))
+        alias_key = rnd.choice(["fallback", "defaults"])
+        merge = anchor.startswith("m") and rnd.random() < 0.5  # only a mapping merges
+        lines.append(alias_key + ":\n  <<: *" + anchor + "\n  extra: 1" if merge else
+                     alias_key + ": *" + anchor)
+        refuse = refuse or owner in managed
+    r = rnd.random()
+    if r < 0.015:
+        lines.append("...")
+        refuse = True
+    elif r < 0.03:
+        lines += ["---", "other: 1"]
+        refuse = True
+    elif r < 0.045:
+        lines = ["{theme: dark, " + rnd.choice(managed) + ": x}"]
+        refuse = True
+    eol = "\r\n" if rnd.random() < 0.2 else "\n"
+    # A block scalar that ends the text without a line feed is refused: the table of
+    # refusals covers it.
+    final = eol if block_at_end or rnd.random() < 0.9 else ""
+    return eol.join(lines) + final, refuse
+
+
+# ---------------------------------------------------------------- JSON
+
+def _json_value(rnd, depth=0):
+    kind = rnd.choice(["str", "num", "lit", "obj", "arr"] if depth < 3 else ["str", "num", "lit"])
+    if kind == "str":
+        return rnd.choice(["dark", "a\"b\\c", "<&>", "\u2028", "Иван 😀", "", "tab\t", "\x01"])
+    if kind == "num":
+        return rnd.choice([0, -0.0, 1.0, 1.5, 2 ** 70, -17, 0.1, 1.5e-7, 1e21, 123456789012345678])
+    if kind == "lit":
+        return rnd.choice([True, False, None])
+    if kind == "obj":
+        return {rnd.choice(["a", "b", "env", "x y", "Ключ", "tovihub"]): _json_value(rnd, depth + 1)
+                for _ in range(rnd.randint(0, 3))}
+    return [_json_value(rnd, depth + 1) for _ in range(rnd.randint(0, 3))]
+
+
+def _json_stale(rnd, writer):
+    if writer == "openclaw-json":
+        return rnd.choice([
+            {"providers": {}},
+            {"providers": {"tovihub": {"baseUrl": "https://old/v1"}}},
+            {"providers": {"tovihub": {}, "other": {"baseUrl": "x"}}},
+            {"models": {"mode": "replace", "providers": {"other": {"api": "x"}}}},
+            {"models": "x", "agents": {"defaults": {"model": "gpt-4"}}},
+            {"agents": {"defaults": {"model": {"primary": "old", "fallbacks": ["a"]}, "x": 1}}},
+        ])
+    if writer == "claude-settings":
+        return rnd.choice([{"env": {"ANTHROPIC_API_KEY": "old", "OTHER": "1"}}, {"env": "x"},
+                           {"env": {}}, {"permissions": {"allow": ["Bash"]}}])
+    if writer == "claude-profile":
+        return rnd.choice([{"modelMappings": {"a": "b"}}, {"inferenceModels": "x"}, {"other": 1}])
+    if writer == "claude-library-meta":
+        return rnd.choice([
+            {"entries": [{"id": "00000000-0000-4000-8000-000000f0a001", "name": "old"}]},
+            {"entries": [{"id": "x", "name": "mine"}], "appliedId": "x"},
+            {"entries": "broken"}, {}])
+    return rnd.choice([{"OPENAI_API_KEY": "old"}, {"tokens": {"id": "x"}}, {}])
+
+
+def json_file(rnd, writer):
+    doc = _json_value(rnd, 3) if rnd.random() < 0.2 else {}
+    doc = doc if isinstance(doc, dict) else {}
+    for _ in range(rnd.randint(0, 4)):
+        doc[rnd.choice(["theme", "x", "Ключ", "a\"b", "list", "n"])] = _json_value(rnd)
+    doc.update(_json_stale(rnd, writer))
+    indent = rnd.choice([None, 2, 4, "\t"])
+    text = json.dumps(doc, indent=indent, ensure_ascii=rnd.random() < 0.5)
+    if rnd.random() < 0.1:
+        text = text.replace('"dark"', '"\\ud800dark"')
+    if rnd.random() < 0.1 and text.startswith("{") and len(text) > 2:
+        text = '{"theme": "light", ' + text[1:] if text != "{}" else text
+    if rnd.random() < 0.2:
+        text = text.replace("\n", "\r\n")
+    text = rnd.choice(["", " ", "\n", "\t\r\n"]) + text + rnd.choice(["", "\n", "  \n"])
+    refuse = False
+    r = rnd.random()
+    if r < 0.02:
+        text += "\0" + '{"b": 2}'
+        refuse = True
+    elif r < 0.05:
+        text = rnd.choice(["\f", "\v", "\u00a0", "\u2028", "\u3000", "\u0085"]) + text
+        refuse = True
+    return text, refuse
+
+
+def user_file(writer, seed):
+    rnd = random.Random(f"{writer}:{seed}")
+    if writer in ("codex", "grok"):
+        return toml_file(rnd, writer)
+    if writer in ("openclaw-yaml", "hermes"):
+        return yaml_file(rnd, writer)
+    return json_file(rnd, writer)
