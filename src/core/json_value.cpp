@@ -1,7 +1,8 @@
 #include "core/json_value.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -32,11 +33,15 @@ const JsonValue* JsonValue::find(std::string_view key) const {
 }
 
 std::string shortestNumberText(double d) {
+    // The fewest significant digits that read back as d, in scientific form (which
+    // also gives the decimal exponent). Through the C library's correctly rounded
+    // printf and strtod: std::to_chars of a double would add 170 KB of tables to the Client.
     char buffer[64];
-    // Scientific form gives the shortest round-trip digits and the decimal exponent.
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
-    (void)ec;
-    std::string_view sci(buffer, static_cast<size_t>(end - buffer));
+    for (int precision = 0; precision <= 16; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", precision, d);
+        if (std::strtod(buffer, nullptr) == d) break;
+    }
+    std::string_view sci(buffer);
     std::string out;
     if (!sci.empty() && sci.front() == '-') {
         out += '-';
@@ -45,7 +50,7 @@ std::string shortestNumberText(double d) {
     const size_t e = sci.find('e');
     std::string digits;
     for (char c : sci.substr(0, e))
-        if (c != '.') digits += c;
+        if (c >= '0' && c <= '9') digits += c;  // whatever the locale's decimal point
     const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
     const double magnitude = std::fabs(d);
     // "-0" reads back as the integer 0 in most readers (this one too): the fraction
@@ -87,9 +92,13 @@ std::string numberTextFromToken(const std::string& token) {
         if (c != 'e' && c != 'E') c = '.';
     }
     if (integer) return token;
-    double d = 0;
-    auto [ptr, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), d);
-    if (ec != std::errc() || ptr != normal.data() + normal.size()) return normal;
+    // strtod rather than std::from_chars, for size as above; the programs keep the "C"
+    // locale, whose decimal point is the one written into normal.
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(normal.c_str(), &end);
+    if (end != normal.c_str() + normal.size()) return normal;
+    if (errno == ERANGE && (d == 0 || std::isinf(d))) return normal;
     return shortestNumberText(d);
 }
 

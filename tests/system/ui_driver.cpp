@@ -1,5 +1,7 @@
 #include "ui_driver.h"
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -118,7 +120,13 @@ std::filesystem::path testProgramFolder() {
     return std::filesystem::path(path).parent_path();
 }
 
-std::filesystem::path buildFolder() { return testProgramFolder().parent_path().parent_path(); }
+std::filesystem::path buildFolder() {
+    // The nearest folder above the program that CMake configured.
+    std::error_code ec;
+    for (std::filesystem::path p = testProgramFolder(); p.has_relative_path(); p = p.parent_path())
+        if (std::filesystem::exists(p / "CMakeCache.txt", ec)) return p;
+    return testProgramFolder().parent_path();
+}
 
 std::filesystem::path clientExecutable() { return buildFolder() / "bin" / "tovi.hub.exe"; }
 
@@ -148,17 +156,34 @@ Result<Process> Process::start(const LaunchSpec& spec) {
     std::wstring environment = environmentBlock(spec.environment);
     const std::wstring folder = spec.workingFolder.wstring();
 
+    Process p;
+    if (spec.endTreeWithProcess) {
+        p.job_.reset(CreateJobObjectW(nullptr, nullptr));
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!p.job_ ||
+            !SetInformationJobObject(p.job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits))
+            return platform::lastError();
+    }
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     const std::wstring program = spec.program.wstring();
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        environment.data(), folder.empty() ? nullptr : folder.c_str(), &si, &pi))
+    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (p.job_ ? CREATE_SUSPENDED : 0);
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, environment.data(),
+                        folder.empty() ? nullptr : folder.c_str(), &si, &pi))
         return platform::lastError();
-    CloseHandle(pi.hThread);
-    Process p;
+    platform::unique_handle thread(pi.hThread);
     p.process_.reset(pi.hProcess);
     p.id_ = pi.dwProcessId;
+    if (p.job_) {
+        if (!AssignProcessToJobObject(p.job_.get(), pi.hProcess)) {
+            const Error error = platform::lastError();
+            TerminateProcess(pi.hProcess, 1);
+            return error;
+        }
+        ResumeThread(thread.get());
+    }
     return p;
 }
 
@@ -168,6 +193,13 @@ Process::~Process() {
 
 bool Process::running() const {
     return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+}
+
+size_t Process::peakWorkingSet() const {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!process_ || !GetProcessMemoryInfo(process_.get(), &counters, sizeof counters)) return 0;
+    return counters.PeakWorkingSetSize;
 }
 
 std::optional<DWORD> Process::waitForExit(milliseconds timeout) const {
@@ -181,7 +213,11 @@ std::optional<DWORD> Process::waitForExit(milliseconds timeout) const {
 
 void Process::terminate() {
     if (!process_) return;
-    TerminateProcess(process_.get(), 1);
+    if (job_) {
+        TerminateJobObject(job_.get(), 1);
+    } else {
+        TerminateProcess(process_.get(), 1);
+    }
     WaitForSingleObject(process_.get(), 5000);
 }
 

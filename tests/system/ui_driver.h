@@ -31,8 +31,8 @@ inline constexpr int kButtonNo = IDNO;
 // Polls condition until it holds (true) or the time is up (false).
 bool waitUntil(const std::function<bool()>& condition, milliseconds timeout = kDefaultWait);
 
-// The folder of the running test program, and the build folder above it
-// (test programs live one folder below it, e.g. tests/system).
+// The folder of the running test program, and the build folder above it (the
+// nearest folder holding CMakeCache.txt).
 std::filesystem::path testProgramFolder();
 std::filesystem::path buildFolder();
 // The Client as this build made it.
@@ -56,6 +56,9 @@ struct LaunchSpec {
     // name (compared without letter case, as Windows does).
     std::vector<EnvVar> environment;
     std::filesystem::path workingFolder;  // empty: the driver's own
+    // Ends everything the program started, too, when the Process ends it (a job
+    // object). Off by default: some tests check that a command outlives the window.
+    bool endTreeWithProcess = false;
 };
 
 // A started program. The destructor ends it if it still runs, so a failed test
@@ -70,6 +73,8 @@ public:
 
     DWORD id() const { return id_; }
     HANDLE handle() const { return process_.get(); }
+    // The largest working set the process has had so far, in bytes.
+    size_t peakWorkingSet() const;
     bool running() const;
     // The exit code, or nothing when the program still runs at the deadline.
     std::optional<DWORD> waitForExit(milliseconds timeout = kDefaultWait) const;
@@ -78,6 +83,7 @@ public:
 private:
     Process() = default;
     platform::unique_handle process_;
+    platform::unique_handle job_;
     DWORD id_ = 0;
 };
 
