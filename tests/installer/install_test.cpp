@@ -11,20 +11,18 @@
 namespace tovi::testing {
 namespace {
 
-const std::wstring kQuestion =
-    L"Установить tovi.hub?\n\nПрограмма будет установлена для текущего пользователя. Будут созданы "
-    L"ярлыки на рабочем столе и в меню «Пуск».";
-const std::wstring kInstalled = L"tovi.hub успешно установлен.\n\nНажмите «ОК», чтобы запустить программу.";
-const std::wstring kFailed = L"Не удалось установить tovi.hub:\n\n";
-
-std::wstring wide(const std::string& s) { return platform::utf16(s); }
+const std::string kQuestion =
+    "Установить tovi.hub?\n\nПрограмма будет установлена для текущего пользователя. Будут созданы "
+    "ярлыки на рабочем столе и в меню «Пуск».";
+const std::string kInstalled = "tovi.hub успешно установлен.\n\nНажмите «ОК», чтобы запустить программу.";
+const std::string kFailed = "Не удалось установить tovi.hub:\n\n";
 
 // Runs the setup, says Yes and closes the success box; the texts shown.
-std::vector<std::wstring> installAsUser(const std::filesystem::path& setup = setupExecutable(),
-                                        const std::wstring& arguments = L"") {
-    SetupRun run(setup, arguments);
+std::vector<std::string> installAsUser(const std::filesystem::path& setup = setupExecutable(),
+                                        std::vector<std::string> arguments = {}) {
+    SetupRun run(setup, std::move(arguments));
     EXPECT_TRUE(run.started());
-    std::vector<std::wstring> texts{run.answer(IDYES), run.answer(IDOK)};
+    std::vector<std::string> texts{run.answer(uitest::kButtonYes), run.answer(uitest::kButtonOk)};
     EXPECT_EQ(run.finish(), 0u);
     return texts;
 }
@@ -70,21 +68,30 @@ bool clientRunsFrom(const std::filesystem::path& dir) {
 
 TEST(InstallTest, FreshInstallWritesEverythingAndStartsTheClient) {
     SetupWorld world;
-    EXPECT_EQ(installAsUser(), (std::vector<std::wstring>{kQuestion, kInstalled}));
+    SetupRun run(setupExecutable());
+    EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
+    HWND done = run.nextBox();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(SetupRun::textOf(done), kInstalled);
+    // Until the box is closed, the Client does not run (it would run PowerShell too).
+    EXPECT_TRUE(processesOf(world.installedClient()).empty());
+    const auto records = world.runs();
+    SetupRun::press(done, uitest::kButtonOk);
+    EXPECT_EQ(run.finish(), 0u);
+
     expectInstalledInto(world.installFolder(), setupExecutable());
     // The build embeds exactly the Client it made.
     EXPECT_TRUE(readBytes(world.installedClient()) == readBytes(builtClient()));
     EXPECT_FALSE(std::filesystem::exists(world.installFolder() / "tovi.hub.server"));
     EXPECT_TRUE(clientRunsFrom(world.installFolder()));
 
-    // One PowerShell run with the documented arguments, the script as one argument.
-    const auto runs = world.argsOf("powershell");
-    ASSERT_EQ(runs.size(), 1u);
-    ASSERT_EQ(runs[0].size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(runs[0].begin(), runs[0].begin() + 4),
+    // One hidden PowerShell run with the documented arguments, the script as one argument.
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["name"], "powershell");
+    const auto args = records[0]["args"].get<std::vector<std::string>>();
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 4),
               (std::vector<std::string>{"-NoProfile", "-ExecutionPolicy", "Bypass", "-Command"}));
-    const auto records = world.runs();
-    ASSERT_FALSE(records.empty());
     EXPECT_FALSE(records[0]["console_visible"].get<bool>());
 }
 
@@ -98,7 +105,7 @@ TEST(InstallTest, SecondInstallOverTheFirstRewritesEverything) {
     writeBytes(world.installFolder() / "notes.txt", "mine");
     RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKeyPath, L"DisplayVersion", REG_SZ, L"1.0", 8);
 
-    EXPECT_EQ(installAsUser(), (std::vector<std::wstring>{kQuestion, kInstalled}));
+    EXPECT_EQ(installAsUser(), (std::vector<std::string>{kQuestion, kInstalled}));
     EXPECT_EQ(readBytes(world.installFolder() / "notes.txt"), "mine");
     std::filesystem::remove(world.installFolder() / "notes.txt");
     expectInstalledInto(world.installFolder(), setupExecutable());
@@ -109,8 +116,8 @@ TEST(InstallTest, SecondInstallOverTheFirstRewritesEverything) {
 
 TEST(InstallTest, AnsweringNoWritesNothing) {
     SetupWorld world;
-    SetupRun run(setupExecutable(), L"");
-    EXPECT_EQ(run.answer(IDNO), kQuestion);
+    SetupRun run(setupExecutable());
+    EXPECT_EQ(run.answer(uitest::kButtonNo), kQuestion);
     EXPECT_EQ(run.finish(), 0u);
     EXPECT_FALSE(std::filesystem::exists(world.localAppData() / "Programs"));
     EXPECT_FALSE(std::filesystem::exists(desktopShortcut()));
@@ -120,11 +127,11 @@ TEST(InstallTest, AnsweringNoWritesNothing) {
 }
 
 TEST(InstallTest, OnlyTheExactUninstallArgumentUninstalls) {
-    for (const wchar_t* argument : {L"--UNINSTALL", L"/uninstall", L"-uninstall", L"--uninstall2"}) {
-        SCOPED_TRACE(platform::utf8(argument));
+    for (const char* argument : {"--UNINSTALL", "/uninstall", "-uninstall", "--uninstall2"}) {
+        SCOPED_TRACE(argument);
         SetupWorld world;
-        SetupRun run(setupExecutable(), argument);
-        EXPECT_EQ(run.answer(IDNO), kQuestion);
+        SetupRun run(setupExecutable(), {argument});
+        EXPECT_EQ(run.answer(uitest::kButtonNo), kQuestion);
         EXPECT_EQ(run.finish(), 0u);
     }
 }
@@ -133,7 +140,7 @@ TEST(InstallTest, OnlyTheExactUninstallArgumentUninstalls) {
 TEST(InstallTest, AFailingStepIsShownAndTheClientIsNotStarted) {
     struct Case {
         const char* name;
-        std::function<std::wstring(SetupWorld&)> arrange;  // returns the expected error text
+        std::function<std::string(SetupWorld&)> arrange;  // returns the expected error text
     };
     const std::vector<Case> cases = {
         {"install folder cannot be created",
@@ -141,17 +148,17 @@ TEST(InstallTest, AFailingStepIsShownAndTheClientIsNotStarted) {
              // A file where the folder would have to be.
              writeBytes(w.localAppData() / "Programs", "a file");
              Status expected = platform::createDirectories(pathText(w.installFolder()));
-             return wide(expected.text());
+             return expected.text();
          }},
         {"PowerShell not on the search path",
          [](SetupWorld& w) {
              w.onPath({}, {systemFolder().parent_path() / "no-such-folder"});
-             return std::wstring(L"команда powershell.exe не найдена");
+             return std::string("команда powershell.exe не найдена");
          }},
         {"the registry tool not on the search path",
          [](SetupWorld& w) {
              w.onPath({"powershell"});
-             return std::wstring(L"команда reg.exe не найдена");
+             return std::string("команда reg.exe не найдена");
          }},
         {"the registry tool fails",
          [](SetupWorld& w) {
@@ -161,20 +168,17 @@ TEST(InstallTest, AFailingStepIsShownAndTheClientIsNotStarted) {
              std::filesystem::copy_file(standinFolder("winget") / "winget.exe", folder / "reg.exe");
              w.configure("reg", {{"*", {{"exit", 5}}}});
              w.onPath({"powershell"}, {folder});
-             return std::wstring(L"exit status 5");
+             return std::string("exit status 5");
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupWorld world;
-        const std::wstring error = c.arrange(world);
+        const std::string error = c.arrange(world);
         ASSERT_FALSE(error.empty());
-        SetupRun run(setupExecutable(), L"");
-        EXPECT_EQ(run.answer(IDYES), kQuestion);
-        auto box = run.nextBox();
-        ASSERT_TRUE(box);
-        EXPECT_EQ(box->text, kFailed + error);
-        SetupRun::press(*box, IDOK);
+        SetupRun run(setupExecutable());
+        EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
+        EXPECT_EQ(run.answer(uitest::kButtonOk), kFailed + error);
         EXPECT_EQ(run.finish(), 0u);
         EXPECT_TRUE(processesOf(world.installedClient()).empty());
     }
@@ -196,9 +200,9 @@ TEST(InstallTest, ARunningClientStopsTheInstallAndItsFilesStayWhole) {
     CloseHandle(pi.hThread);
     ASSERT_TRUE(world.waitForRun("tovi.hub"));
 
-    SetupRun run(setupExecutable(), L"");
-    EXPECT_EQ(run.answer(IDYES), kQuestion);
-    EXPECT_EQ(run.answer(IDOK), kFailed + wide(platform::systemMessage(ERROR_SHARING_VIOLATION)));
+    SetupRun run(setupExecutable());
+    EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
+    EXPECT_EQ(run.answer(uitest::kButtonOk), kFailed + platform::systemMessage(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(run.finish(), 0u);
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, INFINITE);
@@ -226,7 +230,7 @@ TEST(InstallTest, InstallFoldersWithSpacesQuotesAndCyrillic) {
                                 L"‘a’ ‚b‛ 'c' $(x); Remove-Item"}) {
         SCOPED_TRACE(platform::utf8(name));
         SetupWorld world(name);
-        EXPECT_EQ(installAsUser(), (std::vector<std::wstring>{kQuestion, kInstalled}));
+        EXPECT_EQ(installAsUser(), (std::vector<std::string>{kQuestion, kInstalled}));
         expectInstalledInto(world.installFolder(), setupExecutable());
         EXPECT_TRUE(clientRunsFrom(world.installFolder()));
     }

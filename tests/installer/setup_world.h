@@ -2,7 +2,7 @@
 // A user's world for the setup executable: its own profile folders, a search path
 // with the stand-in PowerShell before Wine's system folder (the real reg.exe and
 // taskkill.exe), the shortcuts and the uninstall key cleared before and after, and
-// a driver that runs the setup and answers its message boxes like a user.
+// the UI driver running the setup and answering its message boxes like a user.
 #include <windows.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -10,17 +10,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/utf16.h"
+#include "ui_driver.h"
 #include "../standins/standin_fixture.h"
 
 namespace tovi::testing {
 
-inline constexpr wchar_t kSetupCaption[] = L"Установка tovi.hub";
+inline constexpr char kSetupCaption[] = "Установка tovi.hub";
 inline constexpr wchar_t kUninstallKeyPath[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tovi.hub";
 // Generous bounds on waits for a condition; a healthy run takes a fraction.
@@ -58,115 +60,46 @@ inline std::optional<std::string> payloadEntry(const std::filesystem::path& exec
     return bytes;
 }
 
-template <class Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds limit = kWaitLimit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+inline bool waitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = kWaitLimit) {
+    return uitest::waitUntil(condition, limit);
 }
 
-// A message box of the setup on the screen.
-struct SetupBox {
-    HWND window = nullptr;
-    std::wstring text;
-};
-
-// A setup executable started as the user would, driven through its boxes.
+// A setup executable started as the user would, driven through its boxes by the
+// UI driver: each box is found by the setup's caption, read and answered.
 class SetupRun {
 public:
-    SetupRun(const std::filesystem::path& executable, const std::wstring& arguments) {
-        std::wstring line = L"\"" + executable.wstring() + L"\"";
-        if (!arguments.empty()) line += L" " + arguments;
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (CreateProcessW(executable.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           nullptr, &si, &pi)) {
-            CloseHandle(pi.hThread);
-            process_ = pi.hProcess;
-            id_ = pi.dwProcessId;
-        }
-    }
-    SetupRun(const SetupRun&) = delete;
-    SetupRun& operator=(const SetupRun&) = delete;
-    ~SetupRun() {
-        if (!process_) return;
-        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
-        CloseHandle(process_);
+    SetupRun(const std::filesystem::path& executable, std::vector<std::string> arguments = {}) {
+        auto started = uitest::Process::start({executable, std::move(arguments), {}, {}});
+        if (started) process_.emplace(std::move(*started));
     }
 
-    bool started() const { return process_ != nullptr; }
-    unsigned long id() const { return id_; }
+    bool started() const { return process_.has_value(); }
+    unsigned long id() const { return process_ ? process_->id() : 0; }
 
-    // The next box of this process: waits until the previous one has gone.
-    std::optional<SetupBox> nextBox() {
-        SetupBox box;
-        const bool shown = waitFor([&] {
-            if (last_ && IsWindow(last_)) return false;
-            box.window = findBox();
-            return box.window != nullptr || exited();
-        });
-        if (!shown || !box.window) return std::nullopt;
-        last_ = box.window;
-        wchar_t text[4096] = {};
-        SendMessageTimeoutW(GetDlgItem(box.window, 0xFFFF), WM_GETTEXT, 4096,
-                            reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
-        box.text = text;
-        return box;
+    // The next box of this process, or nothing when none shows.
+    HWND nextBox() {
+        if (!process_) return nullptr;
+        return uitest::waitForMessageBox(process_->id(), kSetupCaption, kWaitLimit);
     }
-    // Presses a button of the box: IDYES, IDNO or IDOK.
-    static void press(const SetupBox& box, int button) {
-        PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(box.window, button)));
-    }
+    static std::string textOf(HWND box) { return uitest::messageBoxText(box); }
+    // Presses a button of the box (uitest::kButtonYes, kButtonNo, kButtonOk) and waits until it has closed.
+    static bool press(HWND box, int button) { return uitest::answerMessageBox(box, button); }
     // Answers the next box with the button and returns its text (empty when no box came).
-    std::wstring answer(int button) {
-        auto box = nextBox();
+    std::string answer(int button) {
+        HWND box = nextBox();
         if (!box) return {};
-        press(*box, button);
-        return box->text;
+        std::string text = textOf(box);
+        press(box, button);
+        return text;
     }
-
-    bool exited() const { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
     // Waits for the end of the process; its exit code.
     std::optional<DWORD> finish() {
-        if (!waitFor([&] { return exited(); })) return std::nullopt;
-        DWORD code = 0;
-        GetExitCodeProcess(process_, &code);
-        return code;
+        return process_ ? process_->waitForExit(kWaitLimit) : std::nullopt;
     }
 
 private:
-    HWND findBox() const {
-        struct Search {
-            DWORD id;
-            HWND found;
-        } search{id_, nullptr};
-        EnumWindows(
-            [](HWND hwnd, LPARAM lp) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(lp);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                wchar_t cls[64] = {}, caption[128] = {};
-                GetClassNameW(hwnd, cls, 64);
-                GetWindowTextW(hwnd, caption, 128);
-                if (owner == s->id && std::wstring(cls) == L"#32770" &&
-                    std::wstring(caption) == kSetupCaption && IsWindowVisible(hwnd)) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-
-    HANDLE process_ = nullptr;
-    unsigned long id_ = 0;
-    HWND last_ = nullptr;
+    std::optional<uitest::Process> process_;
 };
 
 // The ids of the running processes started from this executable file.

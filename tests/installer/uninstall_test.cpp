@@ -2,20 +2,28 @@
 // install folder with "--uninstall".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "setup_world.h"
 
 namespace tovi::testing {
 namespace {
 
-const std::wstring kQuestion =
-    L"Удалить tovi.hub с этого компьютера?\n\nЛокально сохранённый персональный ключ также будет "
-    L"удалён.";
-const std::wstring kDone = L"tovi.hub удалён.";
+const std::string kQuestion =
+    "Удалить tovi.hub с этого компьютера?\n\nЛокально сохранённый персональный ключ также будет "
+    "удалён.";
+const std::string kDone = "tovi.hub удалён.";
+const std::vector<std::string> kRemoveShortcuts = {
+    "-NoProfile", "-ExecutionPolicy", "Bypass", "-Command",
+    "Remove-Item -Force -ErrorAction SilentlyContinue (Join-Path "
+    "([Environment]::GetFolderPath('Desktop')) 'tovi.hub.lnk'); Remove-Item -Force "
+    "-ErrorAction SilentlyContinue (Join-Path ([Environment]::GetFolderPath('Programs')) "
+    "'tovi.hub.lnk')"};
 
 void installAsUser() {
-    SetupRun run(setupExecutable(), L"");
-    run.answer(IDYES);
-    run.answer(IDOK);
+    SetupRun run(setupExecutable());
+    run.answer(uitest::kButtonYes);
+    run.answer(uitest::kButtonOk);
     ASSERT_EQ(run.finish(), 0u);
 }
 
@@ -50,11 +58,11 @@ TEST(UninstallTest, RemovesEverythingAndTheFolderAfterTheUninstallerHasEnded) {
     ASSERT_TRUE(waitFor([&] { return !processesOf(world.installedClient()).empty(); }));
     UserData data(world);
 
-    SetupRun run(world.uninstaller(), L"--uninstall");
-    EXPECT_EQ(run.answer(IDYES), kQuestion);
-    auto last = run.nextBox();
+    SetupRun run(world.uninstaller(), {"--uninstall"});
+    EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
+    HWND last = run.nextBox();
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->text, kDone);
+    EXPECT_EQ(SetupRun::textOf(last), kDone);
 
     // While the last box is open everything else is already gone.
     EXPECT_TRUE(processesOf(world.installedClient()).empty());
@@ -72,30 +80,27 @@ TEST(UninstallTest, RemovesEverythingAndTheFolderAfterTheUninstallerHasEnded) {
     EXPECT_TRUE(std::filesystem::exists(world.uninstaller()));
     EXPECT_TRUE(std::filesystem::exists(world.installedClient()));
     EXPECT_TRUE(std::filesystem::exists(world.installFolder() / "tovi.hub.ico"));
-    SetupRun::press(*last, IDOK);
+    SetupRun::press(last, uitest::kButtonOk);
     EXPECT_EQ(run.finish(), 0u);
     EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(world.installFolder()); }));
     EXPECT_TRUE(std::filesystem::exists(world.localAppData() / "Programs"));
     EXPECT_TRUE(std::filesystem::exists(data.agentFile));
 
-    // The PowerShell runs with the documented arguments.
+    // The PowerShell runs of the uninstaller with the documented arguments, in order
+    // (the Client, while it ran, may have asked PowerShell things of its own).
     const auto powershell = world.argsOf("powershell");
-    ASSERT_EQ(powershell.size(), 3u);  // shortcuts made, removed, folder removal
-    EXPECT_EQ(powershell[1],
-              (std::vector<std::string>{
-                  "-NoProfile", "-ExecutionPolicy", "Bypass", "-Command",
-                  "Remove-Item -Force -ErrorAction SilentlyContinue (Join-Path "
-                  "([Environment]::GetFolderPath('Desktop')) 'tovi.hub.lnk'); Remove-Item -Force "
-                  "-ErrorAction SilentlyContinue (Join-Path ([Environment]::GetFolderPath('Programs')) "
-                  "'tovi.hub.lnk')"}));
-    EXPECT_EQ(powershell[2],
-              (std::vector<std::string>{
-                  "-NoProfile", "-WindowStyle", "Hidden", "-ExecutionPolicy", "Bypass", "-Command",
-                  "Wait-Process -Id " + std::to_string(run.id()) +
-                      " -ErrorAction SilentlyContinue; Start-Sleep -Milliseconds 1200; Remove-Item "
-                      "-LiteralPath '" +
-                      pathText(world.root()) +
-                      "\\O’’Brien ''Иван''\\AppData\\Local\\Programs\\tovi.hub' -Recurse -Force -ErrorAction SilentlyContinue"}));
+    const auto position = [&](const std::vector<std::string>& args) {
+        EXPECT_EQ(std::count(powershell.begin(), powershell.end(), args), 1);
+        return std::find(powershell.begin(), powershell.end(), args) - powershell.begin();
+    };
+    const std::string installFolderLiteral =
+        "'" + pathText(world.root()) + "\\O’’Brien ''Иван''\\AppData\\Local\\Programs\\tovi.hub'";
+    EXPECT_LT(position(kRemoveShortcuts),
+              position({"-NoProfile", "-WindowStyle", "Hidden", "-ExecutionPolicy", "Bypass", "-Command",
+                        "Wait-Process -Id " + std::to_string(run.id()) +
+                            " -ErrorAction SilentlyContinue; Start-Sleep -Milliseconds 1200; Remove-Item "
+                            "-LiteralPath " +
+                            installFolderLiteral + " -Recurse -Force -ErrorAction SilentlyContinue"}));
 }
 
 TEST(UninstallTest, DecliningChangesNothing) {
@@ -103,12 +108,11 @@ TEST(UninstallTest, DecliningChangesNothing) {
     installAsUser();
     ASSERT_TRUE(waitFor([&] { return !processesOf(world.installedClient()).empty(); }));
     UserData data(world);
-    const size_t runsBefore = world.runs().size();
 
-    SetupRun run(world.uninstaller(), L"--uninstall");
-    EXPECT_EQ(run.answer(IDNO), kQuestion);
+    SetupRun run(world.uninstaller(), {"--uninstall"});
+    EXPECT_EQ(run.answer(uitest::kButtonNo), kQuestion);
     EXPECT_EQ(run.finish(), 0u);
-    EXPECT_EQ(world.runs().size(), runsBefore);
+    for (const auto& args : world.argsOf("powershell")) EXPECT_NE(args, kRemoveShortcuts);
     EXPECT_FALSE(processesOf(world.installedClient()).empty());
     EXPECT_TRUE(std::filesystem::exists(desktopShortcut()));
     EXPECT_TRUE(std::filesystem::exists(programsShortcut()));
@@ -124,9 +128,9 @@ TEST(UninstallTest, WithNothingInstalledItStillEndsWithTheLastBox) {
     world.env.unset("APPDATA");
     const auto relative = std::filesystem::current_path() / "tovi.hub";
     std::filesystem::create_directories(relative);
-    SetupRun run(setupExecutable(), L"--uninstall ignored");
-    EXPECT_EQ(run.answer(IDYES), kQuestion);
-    EXPECT_EQ(run.answer(IDOK), kDone);
+    SetupRun run(setupExecutable(), {"--uninstall", "ignored"});
+    EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
+    EXPECT_EQ(run.answer(uitest::kButtonOk), kDone);
     EXPECT_EQ(run.finish(), 0u);
     EXPECT_TRUE(std::filesystem::exists(relative));
     std::filesystem::remove(relative);
