@@ -74,16 +74,27 @@ bool headerOwned(const TomlLine& header, const std::vector<TomlOwnedPath>& owned
 
 enum class KeyVerdict { keep, drop, refuse };
 
+// The i-th part of a key's full path: the table's parts, then the key's own.
+const std::string& fullPart(const std::vector<std::string>& table, const TomlLine& key, std::size_t i) {
+    return i < table.size() ? table[i] : key.name[i - table.size()];
+}
+
 KeyVerdict keyVerdict(const std::vector<std::string>& table, const TomlLine& key,
                       const std::vector<TomlOwnedPath>& owned) {
-    std::vector<std::string> full = table;
-    full.insert(full.end(), key.name.begin(), key.name.end());
+    const std::size_t fullSize = table.size() + key.name.size();
     for (const auto& p : owned) {
+        const std::size_t common = std::min(fullSize, p.path.size());
+        bool sharesPrefix = true;
+        for (std::size_t i = 0; i < common && sharesPrefix; ++i)
+            sharesPrefix = fullPart(table, key, i) == p.path[i];
+        if (!sharesPrefix) continue;
         // Set from above the owned path (a dotted key, an inline table, a key of a
         // parent table). Inside a kept sub-table it stays.
-        if (startsWith(full, p.path) && table.size() < p.path.size()) return KeyVerdict::drop;
-        if (isProperPrefix(full, p.path))
+        if (fullSize >= p.path.size()) {
+            if (table.size() < p.path.size()) return KeyVerdict::drop;
+        } else {
             return key.inlineTable ? KeyVerdict::refuse : KeyVerdict::drop;
+        }
     }
     return KeyVerdict::keep;
 }

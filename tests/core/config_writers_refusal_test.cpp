@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"JsonNextLine", "codex-auth", "\xC2\x85{}", true},
         RefusalCase{"JsonVerticalTab", "codex-auth", "{}\v", true},
         RefusalCase{"JsonLoneSurrogate", "codex-auth", "{\"a\": \"x\\ud800y\"}", false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace tovi

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{K::key, {"a"}}, {K::table, {"t"}}, {K::key, {"b"}}}},
         ScanCase{"LocalDateTimeHoldsASpace", "d = 1979-05-27 07:32:00 # c\n[t]",
                  {{K::key, {"d"}}, {K::table, {"t"}}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 TEST(TomlLines, MarksInlineTablesAndWhereValuesEnd) {
     const ConfigLines lines("a = { b = 1 }\nc = [\n1\n]\nd = 'x'");

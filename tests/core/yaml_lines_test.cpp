@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {K::other},
                   {K::other},
                   {K::other}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 TEST(YamlLines, CollectsAnchorsAliasesAndBlockScalars) {
     const ConfigLines lines("a: &base {x: *other}\nb:\n  <<: *base\nc: |+\n  t\n\nd: 1\ne: >-\n  f");
