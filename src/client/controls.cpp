@@ -1,13 +1,12 @@
 // Creating the controls in their fixed order, their fonts and label colours.
 #include <string>
 
+#include "build_settings.h"
 #include "client/ids.h"
 #include "client/main_window.h"
 #include "client/window_text.h"
 #include "core/agent_catalogue.h"
 #include "platform/utf16.h"
-
-#include "build_settings.h"
 
 namespace tovi::client {
 
@@ -20,8 +19,8 @@ constexpr wchar_t kPasswordChar = 0x25CF;  // ●, whatever the system's default
 HWND MainWindow::createControl(const wchar_t* className, std::string_view text, DWORD style, int id,
                                int role) {
     const std::wstring wide = platform::utf16(text);
-    HWND control = CreateWindowExW(0, className, wide.c_str(), style | WS_CHILD | WS_VISIBLE, 0, 0, 1, 1,
-                                   hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    HWND control = CreateWindowExW(0, className, wide.c_str(), style | WS_CHILD | WS_VISIBLE, 0, 0,
+                                   1, 1, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    GetModuleHandleW(nullptr), nullptr);
     if (!control) return nullptr;
     fontRoles_[control] = role;
@@ -29,7 +28,8 @@ HWND MainWindow::createControl(const wchar_t* className, std::string_view text, 
     return control;
 }
 
-HWND MainWindow::createStatic(std::string_view text, DWORD style, int role, bool onCard, COLORREF fg) {
+HWND MainWindow::createStatic(std::string_view text, DWORD style, int role, bool onCard,
+                              COLORREF fg) {
     HWND label = createControl(L"STATIC", text, style | SS_NOPREFIX, 0, role);
     if (label) {
         staticVisuals_[label] = onCard ? StaticVisual{theme_.brushCard(), kColorCard, fg}
@@ -58,8 +58,8 @@ void MainWindow::createControls() {
                                  SS_RIGHT | SS_ENDELLIPSIS, fontSmall, kWindow, kColorMuted);
 
     keyTitleLabel_ = createStatic("Ключ доступа", kLeft, fontSection, kCard, kColorText);
-    keyHintLabel_ = createStatic("Введите персональный ключ, выданный продавцом", kLeftCut, fontSmall,
-                                 kCard, kColorMuted);
+    keyHintLabel_ = createStatic("Введите персональный ключ, выданный продавцом", kLeftCut,
+                                 fontSmall, kCard, kColorMuted);
     keyCaptionLabel_ = createStatic("ПЕРСОНАЛЬНЫЙ КЛЮЧ", kLeft, fontSmall, kCard, kColorMuted);
     keyEdit_ = createControl(L"EDIT", "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD,
                              kKeyEditId, fontBody);

@@ -45,8 +45,8 @@ void ensureIconFile() {
 HICON loadIcon(int size) {
     std::string path = joinPath(iconFolder(), kIconName);
     if (!platform::pathExists(path)) path = joinPath(account::appDataDir(), kIconName);
-    return static_cast<HICON>(LoadImageW(nullptr, platform::utf16(path).c_str(), IMAGE_ICON, size, size,
-                                         LR_LOADFROMFILE));
+    return static_cast<HICON>(LoadImageW(nullptr, platform::utf16(path).c_str(), IMAGE_ICON, size,
+                                         size, LR_LOADFROMFILE));
 }
 
 }  // namespace tovi::client

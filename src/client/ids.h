@@ -17,8 +17,12 @@ inline constexpr int kRowButtonBase = 2000;
 inline constexpr int kRowMenuBase = 4000;
 inline constexpr int kRowIdStride = 10;
 
-inline constexpr int rowButtonId(int row, int slot) { return kRowButtonBase + kRowIdStride * row + slot; }
-inline constexpr int rowMenuId(int row, int slot) { return kRowMenuBase + kRowIdStride * row + slot; }
+inline constexpr int rowButtonId(int row, int slot) {
+    return kRowButtonBase + kRowIdStride * row + slot;
+}
+inline constexpr int rowMenuId(int row, int slot) {
+    return kRowMenuBase + kRowIdStride * row + slot;
+}
 
 // Posted once for every function queued for the UI thread.
 inline constexpr UINT kUiQueueMessage = WM_APP + 1;

@@ -5,13 +5,13 @@
 #include "account/key_store.h"
 #include "account/status_query.h"
 #include "client/background.h"
-#include "platform/local_clock.h"
 #include "client/main_window.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
 #include "core/account_view.h"
 #include "core/personal_key.h"
 #include "core/text.h"
+#include "platform/local_clock.h"
 
 namespace tovi::client {
 
@@ -34,7 +34,8 @@ std::string MainWindow::currentKey() const {
 
 void MainWindow::showStateLine(std::string_view text, bool isError) {
     setText(keyStateLabel_, text);
-    setStaticVisual(keyStateLabel_, theme_.brushCard(), kColorCard, isError ? kColorError : kColorSuccess);
+    setStaticVisual(keyStateLabel_, theme_.brushCard(), kColorCard,
+                    isError ? kColorError : kColorSuccess);
 }
 
 void MainWindow::startConnectKey() {
@@ -123,7 +124,8 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
     }
 }
 
-void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record, const std::string& key) {
+void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record,
+                             const std::string& key) {
     if (!record) return;
     const AccountView view = accountView(*record, key, platform::localTimeOf);
     showStateLine(view.state.text, view.state.tone == PanelTone::error);

@@ -1,6 +1,6 @@
 // The Client's entry: start-up in a fixed order, then the message loop.
-#include <windows.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 #include "client/background.h"
 #include "client/icon.h"

@@ -4,13 +4,12 @@
 #include <shellapi.h>
 
 #include "account/key_store.h"
+#include "build_settings.h"
 #include "client/ids.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
 #include "core/personal_key.h"
 #include "platform/utf16.h"
-
-#include "build_settings.h"
 
 namespace tovi::client {
 
@@ -29,8 +28,8 @@ void message(HWND owner, std::string_view text, UINT style) {
 unsigned windowDPI(HWND window) {
     if (!window) return kBaseDpi;
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (!getDpi) return kBaseDpi;
     const UINT dpi = getDpi(window);
     return dpi < kBaseDpi ? kBaseDpi : dpi;
@@ -38,7 +37,9 @@ unsigned windowDPI(HWND window) {
 
 }  // namespace
 
-MainWindow::MainWindow() { theme_.createPaints(); }
+MainWindow::MainWindow() {
+    theme_.createPaints();
+}
 
 bool MainWindow::create(HINSTANCE instance, HICON bigIcon, HICON smallIcon) {
     WNDCLASSEXW wc{};
@@ -108,12 +109,15 @@ int MainWindow::runMessageLoop() {
 
 LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    // One line per message.
+    // clang-format off
     switch (msg) {
         case WM_DESTROY: return self->onDestroy();
         case WM_SIZE: return self->onSize();
@@ -128,6 +132,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         case kUiQueueMessage: return self->onUiQueue();
         default: return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
+    // clang-format on
 }
 
 LRESULT MainWindow::onDestroy() {
@@ -169,8 +174,12 @@ LRESULT MainWindow::onDrawItem(WPARAM wParam, LPARAM lParam) {
 LRESULT MainWindow::onCommand(WPARAM wParam) {
     const int id = LOWORD(wParam);
     switch (id) {
-        case IDOK: pressFocusedControl(); break;
-        case kConnectKeyId: startConnectKey(); break;
+        case IDOK:
+            pressFocusedControl();
+            break;
+        case kConnectKeyId:
+            startConnectKey();
+            break;
         case kRefreshId: {
             const std::string key = currentKey();
             if (key.empty()) {
@@ -180,9 +189,15 @@ LRESULT MainWindow::onCommand(WPARAM wParam) {
             }
             break;
         }
-        case kShowKeyId: toggleKeyShown(); break;
-        case kCloseWindowId: SendMessageW(hwnd_, WM_CLOSE, 0, 0); break;
-        case kTelegramId: openPurchasePage(); break;
+        case kShowKeyId:
+            toggleKeyShown();
+            break;
+        case kCloseWindowId:
+            SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+            break;
+        case kTelegramId:
+            openPurchasePage();
+            break;
         default: {
             const auto entry = agentButtons_.find(id);
             if (entry == agentButtons_.end()) break;
@@ -219,8 +234,9 @@ LRESULT MainWindow::onDpiChanged(WPARAM wParam, LPARAM lParam) {
     const unsigned dpi = LOWORD(wParam);
     if (dpi >= kBaseDpi) dpi_ = dpi;
     if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
-        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     theme_.recreateFonts(dpi_);
     applyFonts();
@@ -272,8 +288,9 @@ void MainWindow::toggleKeyShown() {
 }
 
 void MainWindow::openPurchasePage() {
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
-        hwnd_, L"open", platform::utf16(settings::kPurchaseUrl).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(hwnd_, L"open", platform::utf16(settings::kPurchaseUrl).c_str(), nullptr,
+                      nullptr, SW_SHOWNORMAL));
     if (result > 32) {
         showInline("Открываю Telegram продавца · @tamrisel", false);
     } else {

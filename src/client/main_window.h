@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "agents/detection.h"
+#include "client/theme.h"
 #include "core/agent_row_view.h"
 #include "core/client_layout.h"
 #include "core/error.h"
 #include "core/key_status.h"
-#include "client/theme.h"
 
 namespace tovi::client {
 
@@ -41,7 +41,7 @@ struct AgentButton {
 };
 
 class MainWindow {
-public:
+  public:
     MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -58,7 +58,7 @@ public:
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-private:
+  private:
     // Message handlers (one per message of the window procedure).
     LRESULT onDestroy();
     LRESULT onSize();
@@ -75,7 +75,8 @@ private:
     // Controls, fonts and tables.
     void createControls();
     void createAgentRows();
-    HWND createControl(const wchar_t* className, std::string_view text, DWORD style, int id, int role);
+    HWND createControl(const wchar_t* className, std::string_view text, DWORD style, int id,
+                       int role);
     HWND createStatic(std::string_view text, DWORD style, int role, bool onCard, COLORREF fg);
     HWND createButton(std::string_view text, int id, ButtonKind kind);
     void setStaticVisual(HWND label, HBRUSH brush, COLORREF bg, COLORREF fg);
@@ -140,6 +141,7 @@ private:
     std::map<std::string, bool, std::less<>> agentBusy_;
     RowFreshness rowFreshness_;
     HWND focusBeforeDeactivation_ = nullptr;
+    HWND keyFocusBeforeBusy_ = nullptr;  // where the keyboard was when a key task began
 };
 
 }  // namespace tovi::client

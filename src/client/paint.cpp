@@ -142,7 +142,8 @@ bool MainWindow::drawPremiumButton(const DRAWITEMSTRUCT& item) {
         platform::SelectScope font(dc, theme_.font(fontStrong));
         std::wstring text = platform::utf16(getText(item.hwndItem));
         RECT box = r;
-        DrawTextW(dc, text.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        DrawTextW(dc, text.c_str(), -1, &box,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     }
     if (item.itemState & ODS_FOCUS) {
         RECT focus = r;
@@ -170,8 +171,9 @@ void MainWindow::showAgentMenu(const std::string& agentID) {
                 platform::utf16("Восстановить конфигурацию").c_str());
     RECT button{};
     GetWindowRect(row->more, &button);
-    const int chosen = static_cast<int>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON,
-                                                       button.left, button.bottom, 0, hwnd_, nullptr));
+    const int chosen =
+        static_cast<int>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, button.left,
+                                        button.bottom, 0, hwnd_, nullptr));
     const auto entry = agentButtons_.find(chosen);
     if (entry != agentButtons_.end()) {
         const AgentButton choice = entry->second;  // a copy: the action may outlive this lookup

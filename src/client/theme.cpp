@@ -6,12 +6,16 @@ namespace tovi::client {
 
 namespace {
 
-platform::unique_hbrush makeBrush(COLORREF c) { return platform::unique_hbrush(CreateSolidBrush(c)); }
-platform::unique_hpen makePen(COLORREF c) { return platform::unique_hpen(CreatePen(PS_SOLID, 1, c)); }
+platform::unique_hbrush makeBrush(COLORREF c) {
+    return platform::unique_hbrush(CreateSolidBrush(c));
+}
+platform::unique_hpen makePen(COLORREF c) {
+    return platform::unique_hpen(CreatePen(PS_SOLID, 1, c));
+}
 
 platform::unique_hfont makeFont(int points, int weight, unsigned dpi) {
-    return platform::unique_hfont(CreateFontW(fontHeight(points, dpi), 0, 0, 0, weight, FALSE, FALSE,
-                                              FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    return platform::unique_hfont(CreateFontW(fontHeight(points, dpi), 0, 0, 0, weight, FALSE,
+                                              FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                               CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                               DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
 }

@@ -40,7 +40,7 @@ enum FontRole : int {
 inline constexpr int kFontRoleCount = 7;
 
 class Theme {
-public:
+  public:
     // The brushes and pens, once per run.
     void createPaints();
     // The seven fonts for dpi; the old ones are deleted, so controls must be given
@@ -64,7 +64,7 @@ public:
     HPEN penAccent() const { return penAccent_.get(); }
     HPEN penAccentPressed() const { return penAccentPressed_.get(); }
 
-private:
+  private:
     platform::unique_hbrush brushWindow_, brushCard_, brushSoft_, brushSuccess_, brushError_,
         brushAccent_, brushAccentPressed_;
     platform::unique_hpen penBorder_, penDivider_, penAccent_, penAccentPressed_;

@@ -24,14 +24,25 @@ void MainWindow::showInline(std::string_view text, bool isError) {
 
 void MainWindow::showActivity(std::string_view text, bool isError) {
     setText(activityLabel_, text);
-    setStaticVisual(activityLabel_, theme_.brushCard(), kColorCard, isError ? kColorError : kColorMuted);
+    setStaticVisual(activityLabel_, theme_.brushCard(), kColorCard,
+                    isError ? kColorError : kColorMuted);
 }
 
 void MainWindow::setKeyBusy(bool busy) {
     keyBusy_ = busy;
+    HWND focus = GetFocus();
+    // A keyboard user who connected with Enter gets the entry box back afterwards.
+    if (busy)
+        keyFocusBeforeBusy_ =
+            (focus == keyEdit_ || focus == connectKeyButton_ || focus == refreshButton_) ? focus
+                                                                                         : nullptr;
     EnableWindow(connectKeyButton_, !busy);
     EnableWindow(refreshButton_, !busy);
     EnableWindow(keyEdit_, !busy);
+    if (!busy && keyFocusBeforeBusy_ && (!focus || focus == hwnd_) && GetActiveWindow() == hwnd_) {
+        SetFocus(keyFocusBeforeBusy_);
+    }
+    if (!busy) keyFocusBeforeBusy_ = nullptr;
 }
 
 void MainWindow::setAgentBusy(const std::string& agentID, bool busy) {

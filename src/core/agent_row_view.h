@@ -12,10 +12,10 @@ namespace tovi {
 enum class RowTone { muted, text, success };
 
 struct AgentRowView {
-    std::string state;           // "Подключено  ·  1.2.3" and the like
+    std::string state;  // "Подключено  ·  1.2.3" and the like
     RowTone tone = RowTone::muted;
     std::string installCaption;  // "Обновить" for an installed agent, else "Установить"
-    bool launchable = false;     // installed; the window also keeps it off while busy
+    bool launchable = false;  // installed; the window also keeps it off while busy
 };
 
 AgentRowView agentRowView(bool installed, bool configured, std::string_view version);
@@ -25,7 +25,7 @@ AgentRowView agentRowView(bool installed, bool configured, std::string_view vers
 // A row whose action started after that detection began already shows something
 // newer than the detection's result for it.
 class RowFreshness {
-public:
+  public:
     // Call when the detection of all agents starts.
     void detectionStarted() { detectionStamp_ = ++clock_; }
     // Call when an action on the agent starts.
@@ -33,7 +33,7 @@ public:
     // Whether the detection's result for the agent may replace what its row shows.
     bool detectionStillFresh(std::string_view agentID) const;
 
-private:
+  private:
     std::uint64_t clock_ = 0;
     std::uint64_t detectionStamp_ = 0;
     std::map<std::string, std::uint64_t, std::less<>> actionStamps_;

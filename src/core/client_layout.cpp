@@ -6,7 +6,9 @@ namespace tovi {
 
 namespace {
 
-unsigned effectiveDpi(unsigned dpi) { return dpi < kBaseDpi ? kBaseDpi : dpi; }
+unsigned effectiveDpi(unsigned dpi) {
+    return dpi < kBaseDpi ? kBaseDpi : dpi;
+}
 
 // A box as the window receives it: never narrower or lower than one pixel.
 Box place(int x, int y, int width, int height) {

@@ -30,8 +30,8 @@ struct AgentRowBoxes {
 };
 
 struct ClientLayout {
-    bool tall = false;      // the variant for high client areas
-    bool wideKey = false;   // the wider key status column
+    bool tall = false;     // the variant for high client areas
+    bool wideKey = false;  // the wider key status column
     Box title, tagline, version;
     Box keyTitle, keyHint, keyCaption, keyEdit, showKey, connectKey, refresh, telegram;
     Box keyState, keyDetail, inlineMessage;

@@ -35,7 +35,7 @@ TEST(RowFreshnessTest, DetectionLosesOnlyToActionsStartedAfterIt) {
     RowFreshness f;
     f.actionStarted("codex-cli");  // before the detection: its result is newer
     f.detectionStarted();
-    f.actionStarted("claude");     // during the detection
+    f.actionStarted("claude");  // during the detection
     EXPECT_TRUE(f.detectionStillFresh("codex-cli"));
     EXPECT_FALSE(f.detectionStillFresh("claude"));
     EXPECT_TRUE(f.detectionStillFresh("hermes"));

@@ -29,10 +29,9 @@ TEST(ScaleTest, RoundsHalfUpAndTreatsLowDpiAs96) {
         unsigned dpi;
         int pixels;
     };
-    for (const Case& c : {Case{9, 120, 11}, Case{16, 120, 20}, Case{28, 120, 35},
-                          Case{9, 144, 14}, Case{16, 144, 24}, Case{28, 144, 42},
-                          Case{31, 144, 47}, Case{10, 96, 10}, Case{10, 72, 10},
-                          Case{10, 0, 10}, Case{0, 144, 0}}) {
+    for (const Case& c : {Case{9, 120, 11}, Case{16, 120, 20}, Case{28, 120, 35}, Case{9, 144, 14},
+                          Case{16, 144, 24}, Case{28, 144, 42}, Case{31, 144, 47}, Case{10, 96, 10},
+                          Case{10, 72, 10}, Case{10, 0, 10}, Case{0, 144, 0}}) {
         EXPECT_EQ(scaleLength(c.length, c.dpi), c.pixels) << c.length << " at " << c.dpi;
     }
 }

@@ -12,7 +12,7 @@ namespace {
 using std::chrono::seconds;
 
 class ClientAgentsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         profile_.onPath({"codex", "claude", "hermes", "npm", "pipx"});
         profile_.configureStandin("claude", {{"--version", {{"stdout", "2.0.0 (Claude Code)\n"}}}});
@@ -31,10 +31,12 @@ protected:
     HWND status(size_t agent) const { return run_->row(agent, kRowStatus); }
     bool waitForActivity(const std::string& expected, seconds limit = seconds(30)) {
         const bool ok = waitForText(run().control(kActivity), expected, limit);
-        if (!ok) ADD_FAILURE() << "activity: " << run().textOf(kActivity) << ", expected " << expected;
+        if (!ok)
+            ADD_FAILURE() << "activity: " << run().textOf(kActivity) << ", expected " << expected;
         return ok;
     }
-    std::vector<nlohmann::json> runsWith(const std::string& name, const std::vector<std::string>& args) const {
+    std::vector<nlohmann::json> runsWith(const std::string& name,
+                                         const std::vector<std::string>& args) const {
         std::vector<nlohmann::json> found;
         for (const auto& r : profile_.runsOf(name)) {
             if (r["args"].get<std::vector<std::string>>() == args) found.push_back(r);
@@ -64,7 +66,8 @@ TEST_F(ClientAgentsTest, ConnectsClaudeCodeCodexAndHermes) {
 
     click(run().row(kCodexCli, kRowConnect));
     ASSERT_TRUE(waitForActivity("Codex CLI подключён"));
-    EXPECT_NE(readText(profile_.home() / ".codex" / "config.toml").find("localhost"), std::string::npos);
+    EXPECT_NE(readText(profile_.home() / ".codex" / "config.toml").find("localhost"),
+              std::string::npos);
     EXPECT_EQ(text(status(kCodexCli)), "Подключено  ·  codex-cli 0.50.0");
 
     click(run().row(kHermes, kRowConnect));
@@ -106,11 +109,13 @@ TEST_F(ClientAgentsTest, BacksUpAndRestoresFromTheRowMenu) {
     ASSERT_TRUE(waitForActivity("Резервная копия Claude Code создана"));
     int backups = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("settings.json.tovihub-backup-", 0) == 0) ++backups;
+        if (entry.path().filename().string().rfind("settings.json.tovihub-backup-", 0) == 0)
+            ++backups;
     }
     EXPECT_EQ(backups, 1);
 
-    std::ofstream(folder / "settings.json", std::ios::binary | std::ios::trunc) << "{\"broken\": true}";
+    std::ofstream(folder / "settings.json", std::ios::binary | std::ios::trunc)
+        << "{\"broken\": true}";
     click(run().row(kClaudeCode, kRowMore));
     ASSERT_TRUE(chooseMenuItem(run().process().id(), 1));
     ASSERT_TRUE(waitForActivity("Конфигурация Claude Code восстановлена"));
@@ -168,7 +173,8 @@ TEST_F(ClientAgentsTest, ClosingWhileAnInstallRunsLetsItFinish) {
 // Detecting all agents takes seconds; a connect made meanwhile is newer news than
 // the detection's result for that row.
 TEST_F(ClientAgentsTest, StartUpDetectionDoesNotOverwriteANewerRow) {
-    profile_.configureStandin("hermes", {{"--version", {{"stdout", "Hermes 1.0\n"}, {"sleep_ms", 2000}}}});
+    profile_.configureStandin("hermes",
+                              {{"--version", {{"stdout", "Hermes 1.0\n"}, {"sleep_ms", 2000}}}});
     start();
     ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
     // The detection has probed Claude Code (not connected yet) and is still busy with Hermes.

@@ -1,9 +1,8 @@
 #pragma once
 // One run of the real Client under a temporary profile, pointed at the local test
 // gateway, with chosen stand-ins on its search path.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,18 +19,51 @@ namespace tovi::uitest {
 
 // Creation order of the window's children; row r's controls follow at kFirstRow + 6·r.
 enum ClientControl : size_t {
-    kTitle, kTagline, kVersion, kKeyTitle, kKeyHint, kKeyCaption, kKeyEdit, kShowKey, kConnectKey,
-    kRefresh, kTelegram, kKeyState, kKeyDetail, kInline, kCaption0, kCaption1, kCaption2, kCaption3,
-    kBalance, kSpent, kLimit, kExpiry, kAppsTitle, kAppsHint, kActivity, kFirstRow
+    kTitle,
+    kTagline,
+    kVersion,
+    kKeyTitle,
+    kKeyHint,
+    kKeyCaption,
+    kKeyEdit,
+    kShowKey,
+    kConnectKey,
+    kRefresh,
+    kTelegram,
+    kKeyState,
+    kKeyDetail,
+    kInline,
+    kCaption0,
+    kCaption1,
+    kCaption2,
+    kCaption3,
+    kBalance,
+    kSpent,
+    kLimit,
+    kExpiry,
+    kAppsTitle,
+    kAppsHint,
+    kActivity,
+    kFirstRow
 };
 enum RowControl : size_t { kRowName, kRowStatus, kRowConnect, kRowLaunch, kRowInstall, kRowMore };
 // Catalogue order of the rows.
-enum AgentIndex : size_t { kChatGpt, kCodexCli, kClaudeDesktop, kClaudeCode, kGrok, kOpenClaw, kHermes };
+enum AgentIndex : size_t {
+    kChatGpt,
+    kCodexCli,
+    kClaudeDesktop,
+    kClaudeCode,
+    kGrok,
+    kOpenClaw,
+    kHermes
+};
 inline constexpr size_t kRowCount = 7;
 inline constexpr char kWindowClass[] = "ToviHubMainWindowV3";
 inline constexpr char kDevKey[] = "tovi-dev-key-0001";
 
-inline std::string pathText(const std::filesystem::path& p) { return platform::utf8(p.wstring()); }
+inline std::string pathText(const std::filesystem::path& p) {
+    return platform::utf8(p.wstring());
+}
 
 inline std::string readText(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -46,12 +78,13 @@ inline std::optional<int> gatewayPort() {
 }
 
 class ClientProfile {
-public:
+  public:
     // A fresh profile; the gateway plays scenario (see tools/dev_gateway.py).
     explicit ClientProfile(const std::string& scenario = "full") {
         static int counter = 0;
         root_ = std::filesystem::temp_directory_path() /
-                ("tovi-client-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+                ("tovi-client-" + std::to_string(GetCurrentProcessId()) + "-" +
+                 std::to_string(++counter));
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
         std::filesystem::create_directories(root_ / "standin-config", ec);
@@ -71,8 +104,8 @@ public:
     }
 
     void setScenario(const std::string& scenario) {
-        set("TOVIHUB_SERVER_URL", "http://localhost:" + std::to_string(gatewayPort().value_or(9)) + "/" +
-                                      tag_ + "/" + scenario);
+        set("TOVIHUB_SERVER_URL", "http://localhost:" + std::to_string(gatewayPort().value_or(9)) +
+                                      "/" + tag_ + "/" + scenario);
     }
     // The search path: the named stand-ins and Wine's system folder (cmd.exe).
     void onPath(const std::vector<std::string>& standins) {
@@ -85,7 +118,8 @@ public:
     }
     // {"<args>" or "*": {"stdout": ..., "exit": ..., "sleep_ms": ...}}
     void configureStandin(const std::string& name, const nlohmann::json& rules) {
-        std::ofstream(root_ / "standin-config" / (name + ".json"), std::ios::binary) << rules.dump();
+        std::ofstream(root_ / "standin-config" / (name + ".json"), std::ios::binary)
+            << rules.dump();
     }
     std::vector<nlohmann::json> runsOf(const std::string& name) const {
         std::vector<nlohmann::json> all;
@@ -104,7 +138,7 @@ public:
     const std::string& tag() const { return tag_; }
     const std::vector<EnvVar>& environment() const { return env_; }
 
-private:
+  private:
     void set(const std::string& name, const std::string& v) {
         for (EnvVar& e : env_) {
             if (e.name == name) {
@@ -128,7 +162,7 @@ private:
 
 // The running Client and its controls.
 class ClientRun {
-public:
+  public:
     explicit ClientRun(const ClientProfile& profile) {
         LaunchSpec spec;
         spec.program = clientExecutable();
@@ -150,14 +184,17 @@ public:
     bool ok() const { return window_ && controls_.size() == kFirstRow + 6 * kRowCount; }
     HWND window() const { return window_; }
     Process& process() { return *process_; }
-    HWND control(size_t index) const { return index < controls_.size() ? controls_[index] : nullptr; }
+    HWND control(size_t index) const {
+        return index < controls_.size() ? controls_[index] : nullptr;
+    }
     HWND row(size_t agent, size_t field) const { return control(kFirstRow + 6 * agent + field); }
     std::string textOf(size_t index) const { return text(control(index)); }
 
     // The start-up detection has filled the rows.
     bool waitForDetection() const {
-        return waitUntil([&] { return text(control(kActivity)).rfind("Найдено приложений:", 0) == 0; },
-                         std::chrono::seconds(60));
+        return waitUntil(
+            [&] { return text(control(kActivity)).rfind("Найдено приложений:", 0) == 0; },
+            std::chrono::seconds(60));
     }
     // Closes the window as the user does and waits for the process to end.
     std::optional<DWORD> close(milliseconds timeout = kDefaultWait) {
@@ -172,7 +209,7 @@ public:
         return info.hwndFocus;
     }
 
-private:
+  private:
     std::optional<Process> process_;
     HWND window_ = nullptr;
     std::vector<HWND> controls_;

@@ -14,7 +14,7 @@ namespace {
 constexpr char kOtherKey[] = "tovi-other-key-0002";
 
 class ClientKeyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!testing_gateway::available()) GTEST_SKIP() << "no test gateway";
     }
@@ -39,7 +39,8 @@ protected:
         EXPECT_EQ(run.textOf(kSpent), "$12.50");
         EXPECT_EQ(run.textOf(kLimit), "$50.00");
         // 2030-01-02T03:04:05Z in whatever time zone the machine has.
-        EXPECT_TRUE(std::regex_match(run.textOf(kExpiry), std::regex(R"(0[12]\.01\.2030 \d\d:\d\d)")))
+        EXPECT_TRUE(
+            std::regex_match(run.textOf(kExpiry), std::regex(R"(0[12]\.01\.2030 \d\d:\d\d)")))
             << run.textOf(kExpiry);
     }
 
@@ -54,7 +55,8 @@ TEST_F(ClientKeyTest, AcceptedKeyIsShownAndStored) {
     EXPECT_FALSE(fileBytes().empty());
     const auto received = testing_gateway::received(profile_.tag());
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(testing_gateway::header(received[0], "Authorization"), std::string("Bearer ") + kDevKey);
+    EXPECT_EQ(testing_gateway::header(received[0], "Authorization"),
+              std::string("Bearer ") + kDevKey);
     run.close();
 }
 
@@ -87,7 +89,8 @@ TEST_F(ClientKeyTest, RefusedKeyLeavesTheStoredOneAndFailedRefreshClearsTheFigur
     ClientRun second(profile_);
     ASSERT_TRUE(second.ok());
     // The refresh at start-up fails.
-    EXPECT_TRUE(waitForText(second.control(kInline), "неверный или отключённый ключ", std::chrono::seconds(20)));
+    EXPECT_TRUE(waitForText(second.control(kInline), "неверный или отключённый ключ",
+                            std::chrono::seconds(20)));
     EXPECT_EQ(second.textOf(kKeyState), "Проверка не выполнена");
     EXPECT_EQ(second.textOf(kKeyDetail), maskKey(kDevKey));
     for (size_t figure : {kBalance, kSpent, kLimit, kExpiry}) EXPECT_EQ(second.textOf(figure), "—");
@@ -102,7 +105,8 @@ TEST_F(ClientKeyTest, RefusedKeyLeavesTheStoredOneAndFailedRefreshClearsTheFigur
     // The refresh button checks the key in the box.
     click(second.control(kRefresh));
     EXPECT_TRUE(waitForText(second.control(kKeyDetail), maskKey(kOtherKey)));
-    EXPECT_TRUE(waitForText(second.control(kKeyState), "Проверка не выполнена", std::chrono::seconds(20)));
+    EXPECT_TRUE(
+        waitForText(second.control(kKeyState), "Проверка не выполнена", std::chrono::seconds(20)));
     second.close();
 }
 

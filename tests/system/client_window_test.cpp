@@ -8,7 +8,9 @@
 
 namespace tovi {
 // Boxes in failure messages as x,y width×height.
-void PrintTo(const Box& b, std::ostream* os) { *os << b.x << "," << b.y << " " << b.width << "x" << b.height; }
+void PrintTo(const Box& b, std::ostream* os) {
+    *os << b.x << "," << b.y << " " << b.width << "x" << b.height;
+}
 }  // namespace tovi
 
 namespace tovi::uitest {
@@ -17,7 +19,7 @@ namespace {
 constexpr wchar_t kBullet = 0x25CF;
 
 class ClientWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         run_.emplace(profile_);
         ASSERT_TRUE(run_->ok());
@@ -49,14 +51,19 @@ void expectLaidOut(ClientRun& run, unsigned dpi) {
     const auto layout = layoutClient(client.right, client.bottom, dpi, static_cast<int>(kRowCount));
     ASSERT_TRUE(layout);
     const std::pair<size_t, Box> expected[] = {
-        {kTitle, layout->title},          {kKeyEdit, layout->keyEdit},
-        {kShowKey, layout->showKey},      {kConnectKey, layout->connectKey},
-        {kKeyState, layout->keyState},    {kInline, layout->inlineMessage},
-        {kCaption2, layout->metricCaptions[2]}, {kExpiry, layout->metricValues[3]},
+        {kTitle, layout->title},
+        {kKeyEdit, layout->keyEdit},
+        {kShowKey, layout->showKey},
+        {kConnectKey, layout->connectKey},
+        {kKeyState, layout->keyState},
+        {kInline, layout->inlineMessage},
+        {kCaption2, layout->metricCaptions[2]},
+        {kExpiry, layout->metricValues[3]},
         {kActivity, layout->activity},
     };
     for (const auto& [index, box] : expected) {
-        EXPECT_EQ(boxOf(run.window(), run.control(index)), box) << "control " << index << " at " << dpi;
+        EXPECT_EQ(boxOf(run.window(), run.control(index)), box)
+            << "control " << index << " at " << dpi;
     }
     for (size_t r = 0; r < kRowCount; ++r) {
         EXPECT_EQ(boxOf(run.window(), run.row(r, kRowName)), layout->rows[r].name) << "row " << r;
@@ -81,8 +88,8 @@ TEST_F(ClientWindowTest, FirstStartWithoutKeyAsksForNothingAndFillsTheRows) {
     EXPECT_EQ(text(run().window()), "tovi.hub");
     ASSERT_TRUE(run().waitForDetection()) << run().textOf(kActivity);
     EXPECT_EQ(run().textOf(kActivity), "Найдено приложений: 0 из 7");
-    const char* names[] = {"ChatGPT Desktop", "Codex CLI",  "Claude Desktop", "Claude Code",
-                           "Grok Build",      "OpenClaw", "Hermes"};
+    const char* names[] = {"ChatGPT Desktop", "Codex CLI", "Claude Desktop", "Claude Code",
+                           "Grok Build",      "OpenClaw",  "Hermes"};
     for (size_t r = 0; r < kRowCount; ++r) {
         EXPECT_EQ(text(run().row(r, kRowName)), names[r]);
         EXPECT_EQ(text(run().row(r, kRowStatus)), "Не установлено") << names[r];
@@ -133,8 +140,8 @@ TEST_F(ClientWindowTest, TabWalksTheEntryAndEnabledButtonsInReadingOrder) {
     ASSERT_TRUE(waitUntil([&] { return run().focused() == run().control(kKeyEdit); }));
     // Launch buttons of agents that are not installed are disabled and skipped.
     const std::vector<HWND> order = {
-        run().control(kShowKey),  run().control(kConnectKey),
-        run().control(kRefresh),  run().control(kTelegram),
+        run().control(kShowKey),          run().control(kConnectKey),
+        run().control(kRefresh),          run().control(kTelegram),
         run().row(kChatGpt, kRowConnect), run().row(kChatGpt, kRowInstall),
         run().row(kChatGpt, kRowMore),    run().row(kCodexCli, kRowConnect),
     };
@@ -179,7 +186,8 @@ TEST_F(ClientWindowTest, LayoutFollowsTheClientAreaAndTheDpi) {
     expectLaidOut(run(), 144);
 
     // A taller window switches to the tall variant; the rows follow.
-    ASSERT_TRUE(SetWindowPos(run().window(), nullptr, 0, 0, 1800, 1400, SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(
+        SetWindowPos(run().window(), nullptr, 0, 0, 1800, 1400, SWP_NOZORDER | SWP_NOACTIVATE));
     expectLaidOut(run(), 144);
 }
 
@@ -200,20 +208,30 @@ TEST_F(ClientWindowTest, CannotBeMadeSmallerThanItsMinimum) {
 // 96 and 144 DPI, with a connected key and the rows filled.
 TEST_F(ClientWindowTest, Screenshots) {
     ASSERT_TRUE(run().waitForDetection());
-    ASSERT_TRUE(setText(run().control(kKeyEdit), "abc"));
-    click(run().control(kConnectKey));
-    ASSERT_TRUE(waitForText(run().control(kInline), "Ключ слишком короткий."));
+    if (testing_gateway::available()) {
+        ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
+        click(run().control(kConnectKey));
+        ASSERT_TRUE(waitForText(run().control(kInline), "Ключ подключён и защищён Windows",
+                                std::chrono::seconds(20)));
+    } else {
+        ASSERT_TRUE(setText(run().control(kKeyEdit), "abc"));
+        click(run().control(kConnectKey));
+        ASSERT_TRUE(waitForText(run().control(kInline), "Ключ слишком короткий."));
+    }
     struct Shot {
         const char* name;
         unsigned dpi;
         int width, height;
     };
-    for (const Shot& shot : {Shot{"client-96-compact", 96, 1120, 840}, Shot{"client-96-tall", 96, 1000, 960},
-                             Shot{"client-144-compact", 144, 1500, 1150},
-                             Shot{"client-144-tall", 144, 1600, 1400}}) {
-        ASSERT_TRUE(sendWithTimeout(run().window(), WM_DPICHANGED, MAKEWPARAM(shot.dpi, shot.dpi), 0));
-        ASSERT_TRUE(SetWindowPos(run().window(), nullptr, 0, 0, shot.width, shot.height, SWP_NOZORDER));
-        const Status saved = saveScreenshot(run().window(), screenshotFolder() / (std::string(shot.name) + ".bmp"));
+    for (const Shot& shot :
+         {Shot{"client-96-compact", 96, 1120, 840}, Shot{"client-96-tall", 96, 1000, 960},
+          Shot{"client-144-compact", 144, 1500, 1150}, Shot{"client-144-tall", 144, 1600, 1400}}) {
+        ASSERT_TRUE(
+            sendWithTimeout(run().window(), WM_DPICHANGED, MAKEWPARAM(shot.dpi, shot.dpi), 0));
+        ASSERT_TRUE(
+            SetWindowPos(run().window(), nullptr, 0, 0, shot.width, shot.height, SWP_NOZORDER));
+        const Status saved =
+            saveScreenshot(run().window(), screenshotFolder() / (std::string(shot.name) + ".bmp"));
         EXPECT_TRUE(saved.ok()) << shot.name << ": " << saved.text();
     }
 }
