@@ -68,11 +68,18 @@ bool clientRunsFrom(const std::filesystem::path& dir) {
 
 TEST(InstallTest, FreshInstallWritesEverythingAndStartsTheClient) {
     SetupWorld world;
+    // The user's own desktop: never the Linux home folder Wine links it to.
+    ASSERT_EQ(desktopShortcut(), world.profile() / "Desktop" / "tovi.hub.lnk");
     SetupRun run(setupExecutable());
-    EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
+    HWND question = run.nextBox();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(SetupRun::textOf(question), kQuestion);
+    EXPECT_EQ(SetupRun::buttonsOf(question), (std::vector<int>{uitest::kButtonYes, uitest::kButtonNo}));
+    SetupRun::press(question, uitest::kButtonYes);
     HWND done = run.nextBox();
     ASSERT_TRUE(done);
     EXPECT_EQ(SetupRun::textOf(done), kInstalled);
+    EXPECT_EQ(SetupRun::buttonsOf(done), std::vector<int>{uitest::kButtonOk});
     // Until the box is closed, the Client does not run (it would run PowerShell too).
     EXPECT_TRUE(processesOf(world.installedClient()).empty());
     const auto records = world.runs();
@@ -178,7 +185,11 @@ TEST(InstallTest, AFailingStepIsShownAndTheClientIsNotStarted) {
         ASSERT_FALSE(error.empty());
         SetupRun run(setupExecutable());
         EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
-        EXPECT_EQ(run.answer(uitest::kButtonOk), kFailed + error);
+        HWND box = run.nextBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(SetupRun::textOf(box), kFailed + error);
+        EXPECT_EQ(SetupRun::buttonsOf(box), std::vector<int>{uitest::kButtonOk});
+        SetupRun::press(box, uitest::kButtonOk);
         EXPECT_EQ(run.finish(), 0u);
         EXPECT_TRUE(processesOf(world.installedClient()).empty());
     }

@@ -83,6 +83,15 @@ public:
         return uitest::waitForMessageBox(process_->id(), kSetupCaption, kWaitLimit);
     }
     static std::string textOf(HWND box) { return uitest::messageBoxText(box); }
+    // The box's buttons among OK, Yes and No: what its style asked for.
+    static std::vector<int> buttonsOf(HWND box) {
+        std::vector<int> buttons;
+        for (int id : {uitest::kButtonOk, uitest::kButtonYes, uitest::kButtonNo}) {
+            if (HWND button = uitest::controlById(box, id); button && uitest::isVisible(button))
+                buttons.push_back(id);
+        }
+        return buttons;
+    }
     // Presses a button of the box (uitest::kButtonYes, kButtonNo, kButtonOk) and waits until it has closed.
     static bool press(HWND box, int button) { return uitest::answerMessageBox(box, button); }
     // Answers the next box with the button and returns its text (empty when no box came).
@@ -199,6 +208,44 @@ inline std::filesystem::path systemFolder() {
     return std::wstring(folder, n);
 }
 
+// Points one of the user's shell folders (a value of "User Shell Folders") at a
+// folder of the test for the life of the object. Wine links the desktop to the
+// Linux home folder: the tests must not leave shortcuts there.
+class ScopedShellFolder {
+public:
+    ScopedShellFolder(const wchar_t* name, const std::filesystem::path& folder) : name_(name) {
+        wchar_t old[2048];
+        DWORD size = sizeof old;
+        DWORD type = 0;
+        if (RegGetValueW(HKEY_CURRENT_USER, kUserShellFolders, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ |
+                         RRF_NOEXPAND, &type, old, &size) == ERROR_SUCCESS) {
+            old_ = std::wstring(old);
+            oldType_ = type;
+        }
+        std::filesystem::create_directories(folder);
+        const std::wstring value = folder.wstring();
+        RegSetKeyValueW(HKEY_CURRENT_USER, kUserShellFolders, name, REG_EXPAND_SZ, value.c_str(),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+    ScopedShellFolder(const ScopedShellFolder&) = delete;
+    ScopedShellFolder& operator=(const ScopedShellFolder&) = delete;
+    ~ScopedShellFolder() {
+        if (old_) {
+            RegSetKeyValueW(HKEY_CURRENT_USER, kUserShellFolders, name_, oldType_, old_->c_str(),
+                            static_cast<DWORD>((old_->size() + 1) * sizeof(wchar_t)));
+        } else {
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, kUserShellFolders, name_);
+        }
+    }
+
+private:
+    static constexpr wchar_t kUserShellFolders[] =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    const wchar_t* name_;
+    std::optional<std::wstring> old_;
+    DWORD oldType_ = REG_EXPAND_SZ;
+};
+
 // The user's world for one test. The profile folders live under one fresh root
 // whose name may be chosen (spaces, quotes, Cyrillic); the setup's children find
 // the stand-in PowerShell first and the system's reg.exe and taskkill.exe next.
@@ -214,6 +261,8 @@ public:
         env.set("TEMP", pathText(temporary()));
         env.set("TMP", pathText(temporary()));
         onPath({"powershell"}, {systemFolder()});
+        desktop_.emplace(L"Desktop", profile_ / "Desktop");
+        programs_.emplace(L"Programs", appData() / "Microsoft" / "Windows" / "Start Menu" / "Programs");
         clearShellState();
     }
     ~SetupWorld() {
@@ -238,6 +287,7 @@ public:
 
 private:
     std::filesystem::path profile_;
+    std::optional<ScopedShellFolder> desktop_, programs_;
 };
 
 }  // namespace tovi::testing

@@ -59,10 +59,15 @@ TEST(UninstallTest, RemovesEverythingAndTheFolderAfterTheUninstallerHasEnded) {
     UserData data(world);
 
     SetupRun run(world.uninstaller(), {"--uninstall"});
-    EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
+    HWND question = run.nextBox();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(SetupRun::textOf(question), kQuestion);
+    EXPECT_EQ(SetupRun::buttonsOf(question), (std::vector<int>{uitest::kButtonYes, uitest::kButtonNo}));
+    SetupRun::press(question, uitest::kButtonYes);
     HWND last = run.nextBox();
     ASSERT_TRUE(last);
     EXPECT_EQ(SetupRun::textOf(last), kDone);
+    EXPECT_EQ(SetupRun::buttonsOf(last), std::vector<int>{uitest::kButtonOk});
 
     // While the last box is open everything else is already gone.
     EXPECT_TRUE(processesOf(world.installedClient()).empty());
