@@ -2,9 +2,11 @@
 NATIVE := build/native
 WINDOWS := build/windows
 JOBS ?= $(shell nproc)
+# Extra cache settings for both builds, e.g. CMAKE_ARGS='-DTOVI_DEFAULT_GATEWAY_ROOT=https://gw.example'
+CMAKE_ARGS ?=
 ROOT := $(CURDIR)
 
-.PHONY: all deps build native windows test test-native test-windows run bench clean
+.PHONY: all deps build native configure-windows windows test test-native test-windows run bench clean
 
 all: build
 
@@ -12,13 +14,15 @@ deps:
 	@tools/install-deps.sh
 
 native: deps
-	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
 	cmake --build $(NATIVE) -j $(JOBS)
 
-windows: deps
+configure-windows: deps
 	cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(ROOT)/tools/wine-exec.sh >/dev/null
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(ROOT)/tools/wine-exec.sh $(CMAKE_ARGS) >/dev/null
+
+windows: configure-windows
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 build: native windows
@@ -34,7 +38,9 @@ test: test-native test-windows
 bench: build
 	tools/run-benchmarks.sh $(NATIVE) $(WINDOWS)
 
-run: windows
+# Only what the run needs: the setup (with the Client inside) and the driver.
+run: configure-windows
+	cmake --build $(WINDOWS) -j $(JOBS) --target tovi_installer demo_run
 	tools/run-product.sh $(WINDOWS)
 
 clean:

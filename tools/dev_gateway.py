@@ -2,8 +2,10 @@
 """A stand-in for the gateway's status endpoint, on loopback only.
 
 Development (`make run`):
-    dev_gateway.py --dev [--port 8787] [--key KEY ...]
-  GET /tovihub/status answers a full account for an accepted key and 401 otherwise.
+    dev_gateway.py --dev [--port 8787] [--key KEY ...] [--state DIR]
+  GET /tovihub/status answers a demo account for an accepted key and 401 otherwise,
+  and prints one line per request. Port 0 takes a free port; with --state the port
+  is written to DIR/ports (TOVI_GATEWAY_HTTP=...) once the gateway listens.
 
 Tests:
     dev_gateway.py --test --state DIR [--certs DIR]
@@ -18,6 +20,7 @@ Tests:
 """
 
 import argparse
+import datetime
 import json
 import os
 import socket
@@ -42,6 +45,23 @@ FULL_REPLY = {
     "message": "",
 }
 TWO_MIB = 2 * 1024 * 1024
+
+
+def demo_account():
+    """What a customer a few weeks into a paid month sees."""
+    expires = (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(days=23)).replace(
+        hour=21, minute=0, second=0, microsecond=0)
+    return {
+        "ok": True,
+        "name": "Анна Смирнова",
+        "status": "active",
+        "quota": 120,
+        "quota_used": 41.35,
+        "available": 78.65,
+        "unlimited": False,
+        "expires_at": expires.strftime("%Y-%m-%dT%H:%M:%SZ"),
+        "message": "",
+    }
 
 log_lock = threading.Lock()
 request_log = {}  # tag -> list of requests
@@ -116,8 +136,12 @@ class Handler(BaseHTTPRequestHandler):
     def dev_status(self):
         auth = self.headers.get("Authorization", "")
         key = auth[len("Bearer "):] if auth.startswith("Bearer ") else ""
-        if key in dev_keys:
-            return self.reply(200, json_bytes(FULL_REPLY))
+        accepted = key in dev_keys
+        shown = key[:4] + "…" + key[-4:] if len(key) > 8 else "(" + str(len(key)) + " chars)"
+        print(f"dev gateway: GET {STATUS_PATH} key {shown} -> {200 if accepted else 401}",
+              flush=True)
+        if accepted:
+            return self.reply(200, json_bytes(demo_account()))
         return self.reply(401, json_bytes({"ok": False}))
 
     def scenario(self, name, tag, scheme, host):
@@ -287,20 +311,30 @@ def run_test_mode(args):
     for s in (first, second, https, self_signed):
         serve(s)
 
-    ready = os.path.join(args.state, "ports")
-    with open(ready + ".tmp", "w") as f:
-        f.write(f"TOVI_GATEWAY_HTTP={ports['http']}\n"
+    write_ports(args.state, f"TOVI_GATEWAY_HTTP={ports['http']}\n"
                 f"TOVI_GATEWAY_HTTPS={ports['https']}\n"
                 f"TOVI_GATEWAY_SELF_SIGNED={ports['self_signed']}\n")
-    os.replace(ready + ".tmp", ready)
     threading.Event().wait()
+
+
+def write_ports(state, text):
+    ready = os.path.join(state, "ports")
+    with open(ready + ".tmp", "w") as f:
+        f.write(text)
+    os.replace(ready + ".tmp", ready)
 
 
 def run_dev_mode(args):
     dev_keys.update(args.key or ["tovi-dev-key-0001"])
-    server = Server(("127.0.0.1", args.port), "http")
-    print(f"dev gateway on http://localhost:{args.port}; accepted keys: "
+    try:
+        server = Server(("127.0.0.1", args.port), "http")
+    except OSError as e:
+        sys.exit(f"dev gateway: cannot listen on port {args.port}: {e.strerror}")
+    port = server.server_address[1]
+    print(f"dev gateway on http://localhost:{port}; accepted keys: "
           + ", ".join(sorted(dev_keys)), flush=True)
+    if args.state:
+        write_ports(args.state, f"TOVI_GATEWAY_HTTP={port}\n")
     server.serve_forever()
 
 
