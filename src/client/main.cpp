@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "client/background.h"
-#include "client/icon.h"
 #include "client/main_window.h"
 
 namespace {
@@ -33,13 +32,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // This thread is the UI thread for the whole run.
     becomeDpiAware();
     setAppUserModelId();
-    ensureIconFile();
     static MainWindow window;  // outlives the loop: abandoned tasks hold its address
-    const HICON bigIcon = loadIcon(GetSystemMetrics(SM_CXICON));
-    const HICON smallIcon = loadIcon(GetSystemMetrics(SM_CXSMICON));
-    if (!window.create(instance, bigIcon, smallIcon)) return 0;
+    if (!window.create(instance)) return 0;
     window.loadStoredKeyIntoPanel();
     window.show();
+    // The icon file is written and read in the background: decoding its images
+    // costs as much as showing the window, and the UI thread waits for no file.
+    window.loadIconsAsync();
     window.refreshAgentsAsync();
     window.refreshStoredKeyStatus();
     const int status = window.runMessageLoop();

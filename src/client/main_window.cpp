@@ -5,6 +5,8 @@
 
 #include "account/key_store.h"
 #include "build_settings.h"
+#include "client/background.h"
+#include "client/icon.h"
 #include "client/ids.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
@@ -41,13 +43,11 @@ MainWindow::MainWindow() {
     theme_.createPaints();
 }
 
-bool MainWindow::create(HINSTANCE instance, HICON bigIcon, HICON smallIcon) {
+bool MainWindow::create(HINSTANCE instance) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = windowProc;
     wc.hInstance = instance;
-    wc.hIcon = bigIcon;
-    wc.hIconSm = smallIcon;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = theme_.brushWindow();
     wc.lpszClassName = kWindowClass;
@@ -66,8 +66,6 @@ bool MainWindow::create(HINSTANCE instance, HICON bigIcon, HICON smallIcon) {
     attachUIQueue(hwnd_);
     dpi_ = windowDPI(hwnd_);
     theme_.recreateFonts(dpi_);
-    if (bigIcon) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
-    if (smallIcon) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
     createControls();
     layoutControls();
     return true;
@@ -89,6 +87,21 @@ void MainWindow::show() {
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
     if (keyEdit_) SetFocus(keyEdit_);
+}
+
+void MainWindow::loadIconsAsync() {
+    startTask(TaskKind::abandonable, [this] {
+        ensureIconFile();
+        // One image for the title bar and one for the task switcher, each sharp at its size.
+        HICON big = loadIcon(GetSystemMetrics(SM_CXICON));
+        HICON small = loadIcon(GetSystemMetrics(SM_CXSMICON));
+        postUI([this, big, small] {
+            bigIcon_.reset(big);
+            smallIcon_.reset(small);
+            if (big) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+            if (small) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+        });
+    });
 }
 
 void MainWindow::refreshStoredKeyStatus() {

@@ -16,6 +16,7 @@
 #include "core/client_layout.h"
 #include "core/error.h"
 #include "core/key_status.h"
+#include "platform/handles.h"
 
 namespace tovi::client {
 
@@ -48,9 +49,11 @@ class MainWindow {
 
     // Start-up, in order; false when the class or the window could not be made
     // (the user has been told).
-    bool create(HINSTANCE instance, HICON bigIcon, HICON smallIcon);
+    bool create(HINSTANCE instance);
     void loadStoredKeyIntoPanel();
     void show();
+    // Writes the icon file and gives the window its icons once they are loaded.
+    void loadIconsAsync();
     void refreshAgentsAsync();
     void refreshStoredKeyStatus();
     // The message loop with keyboard navigation; returns when the window is gone.
@@ -140,6 +143,7 @@ class MainWindow {
     bool keyBusy_ = false;
     std::map<std::string, bool, std::less<>> agentBusy_;
     RowFreshness rowFreshness_;
+    platform::unique_hicon bigIcon_, smallIcon_;
     HWND focusBeforeDeactivation_ = nullptr;
     HWND keyFocusBeforeBusy_ = nullptr;  // where the keyboard was when a key task began
 };

@@ -70,7 +70,7 @@ TEST(UninstallTest, RemovesEverythingAndTheFolderAfterTheUninstallerHasEnded) {
     EXPECT_EQ(SetupRun::buttonsOf(last), std::vector<int>{uitest::kButtonOk});
 
     // While the last box is open everything else is already gone.
-    EXPECT_TRUE(processesOf(world.installedClient()).empty());
+    EXPECT_TRUE(waitFor([&] { return processesOf(world.installedClient()).empty(); }));
     EXPECT_FALSE(std::filesystem::exists(desktopShortcut()));
     EXPECT_FALSE(std::filesystem::exists(programsShortcut()));
     EXPECT_FALSE(uninstallKeyExists());

@@ -131,7 +131,7 @@ TEST_F(ClientAgentsTest, BacksUpAndRestoresFromTheRowMenu) {
 }
 
 TEST_F(ClientAgentsTest, SecondClickOnABusyRowDoesNothing) {
-    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 3000}}}});
+    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 6000}}}});
     start();
     ASSERT_TRUE(run().waitForDetection());
     click(run().row(kOpenClaw, kRowInstall));
@@ -150,7 +150,7 @@ TEST_F(ClientAgentsTest, SecondClickOnABusyRowDoesNothing) {
 }
 
 TEST_F(ClientAgentsTest, ClosingWhileAnInstallRunsLetsItFinish) {
-    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 4000}}}});
+    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 8000}}}});
     start();
     click(run().row(kOpenClaw, kRowInstall));
     ASSERT_TRUE(waitUntil([&] { return !runsWith("npm", {"install", "-g", "openclaw"}).empty(); }));

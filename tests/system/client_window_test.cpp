@@ -105,7 +105,9 @@ TEST_F(ClientWindowTest, FirstStartWithoutKeyAsksForNothingAndFillsTheRows) {
     }
     EXPECT_FALSE(std::filesystem::exists(profile_.keyFile()));
     // The icon file is written out at every start.
-    EXPECT_TRUE(std::filesystem::exists(profile_.localAppData() / "tovi.hub" / "tovi.hub.ico"));
+    EXPECT_TRUE(waitUntil([&] {
+        return std::filesystem::exists(profile_.localAppData() / "tovi.hub" / "tovi.hub.ico");
+    }));
 }
 
 TEST_F(ClientWindowTest, EntryBoxMasksWithBulletsAndTogglesTwice) {
