@@ -28,8 +28,10 @@ Result<keyStatusResponse> queryStatusAt(std::string_view root, std::string_view 
 
     platform::HttpGetRequest request;
     request.url = std::string(root) + kStatusPath;
+    std::string bearer = "Bearer ";
+    bearer += key;
     request.headers = {
-        {"Authorization", "Bearer " + std::string(key), true},
+        {"Authorization", std::move(bearer), true},
         {"Accept", "application/json"},
         {"User-Agent", std::string("tovi.hub/") + settings::kClientVersion},
     };

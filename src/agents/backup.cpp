@@ -1,5 +1,6 @@
 #include "agents/backup.h"
 
+#include "agents/agent_traits.h"
 #include "agents/config_files.h"
 #include "agents/config_paths.h"
 #include "agents/file_lock.h"
@@ -15,7 +16,7 @@ Result<std::vector<BackupInfo>> backupAgentFiles(const Agent& agent) {
 }
 
 Result<std::vector<BackupInfo>> backupAgentFiles(const Agent& agent, const LocalClock& clock) {
-    const std::vector<std::string> paths = resolvedConfigPaths(agent);
+    const std::vector<std::string> paths = agentFiles(agent);
     // The two Codex records share their files: their actions must not interleave.
     FileLock lock(paths);
     std::vector<BackupInfo> made;
@@ -33,7 +34,7 @@ Result<std::vector<BackupInfo>> backupAgentFiles(const Agent& agent, const Local
 }
 
 Status restoreAgentFiles(const Agent& agent) {
-    const std::vector<std::string> paths = resolvedConfigPaths(agent);
+    const std::vector<std::string> paths = agentFiles(agent);
     FileLock lock(paths);
     int restored = 0;
     for (const std::string& path : paths) {
@@ -48,8 +49,7 @@ Status restoreAgentFiles(const Agent& agent) {
         const std::string backup = std::string(folder) + "\\" + newest;
         auto content = platform::readFile(backup);
         if (!content) return content.error();
-        if (Status s = platform::createDirectories(folder); !s) return s;
-        if (Status s = platform::writeFile(path, *content); !s) return s;
+        if (Status s = replaceWholeFile(path, *content); !s) return s;
         ++restored;
     }
     if (restored == 0) return Error{"резервная копия для этого приложения не найдена"};

@@ -20,7 +20,8 @@ struct BackupInfo {
     std::chrono::system_clock::time_point CreatedAt;
 };
 
-// Copies each of the agent's configuration files that exists, byte for byte, and
+// Copies each of the agent's files (agentFiles: its configuration files, and for
+// Claude Desktop the library's profile and _meta.json) that exists, byte for byte, and
 // lists the copies. A file that does not exist is skipped (none existing is
 // success). The first error is returned; copies made before it stay on disk. Two
 // copies of one file in the same millisecond share a name: the second overwrites

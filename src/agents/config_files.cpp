@@ -1,8 +1,8 @@
 #include "agents/config_files.h"
 
 #include "agents/file_lock.h"
-#include "agents/json_merge.h"
 #include "platform/files.h"
+#include "platform/secret.h"
 
 namespace tovi::agents {
 
@@ -15,35 +15,34 @@ Result<std::string> readOldText(std::string_view path) {
     return content.error();
 }
 
-Status createFolderOf(std::string_view path) {
+Status writeReplacing(std::string_view path, std::string_view content) {
     const std::string_view folder = folderOf(path);
-    return folder.empty() ? Status() : platform::createDirectories(folder);
+    if (!folder.empty()) {
+        if (Status s = platform::createDirectories(folder); !s) return s;
+    }
+    return platform::writeFileReplacing(path, content, kTemporarySuffix);
 }
 
 }  // namespace
 
-Status rewriteInPlace(std::string_view path, const TextComposer& compose) {
-    FileLock lock(platform::fullPath(path));
-    auto old = readOldText(path);
-    if (!old) return old.status();
-    auto text = compose(*old);
-    if (!text) return Error{"не удалось прочитать " + std::string(fileNameOf(path))};
-    if (Status s = createFolderOf(path); !s) return s;
-    return platform::writeFile(path, *text);
-}
-
-Status rewriteJson(std::string_view path, const JsonComposer& compose) {
+Status rewriteFile(std::string_view path, const TextComposer& compose) {
     // Two rewrites of one file would otherwise share the temporary file and each
     // could drop the other's values.
     FileLock lock(platform::fullPath(path));
     auto old = readOldText(path);
     if (!old) return old.status();
     auto text = compose(*old);
+    platform::wipe(*old);
     if (!text) return Error{"не удалось прочитать " + std::string(fileNameOf(path))};
-    if (Status s = createFolderOf(path); !s) return s;
-    const std::string temporary = std::string(path) + std::string(kTemporarySuffix);
-    if (Status s = platform::writeFile(temporary, *text); !s) return s;
-    return platform::replaceFile(temporary, path);
+    // The text carries the key in clear.
+    const Status written = writeReplacing(path, *text);
+    platform::wipe(*text);
+    return written;
+}
+
+Status replaceWholeFile(std::string_view path, std::string_view content) {
+    FileLock lock(platform::fullPath(path));
+    return writeReplacing(path, content);
 }
 
 }  // namespace tovi::agents

@@ -1,6 +1,7 @@
 #pragma once
 // Rewriting one agent configuration file from its old text: read (a missing file
-// reads as empty), compose the new text, create the folder, write.
+// reads as empty), compose the new text, create the folder, and replace the file
+// through a temporary one beside it.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,18 +11,21 @@
 
 namespace tovi::agents {
 
+// The temporary file beside the target: the target path with this appended.
+inline constexpr std::string_view kTemporarySuffix = ".tovihub-tmp";
+
+// The new text of a file from its old text, or a refusal of the old text.
 using TextComposer = std::function<Result<std::string>(std::string_view oldText)>;
-using JsonComposer = std::function<Result<std::string>(std::string_view oldText)>;
 
-// TOML and YAML files are written straight into the file (created or truncated).
-// A failed write can leave the file partly written; the backup taken before every
-// connect holds the previous content. A refused old text gives "не удалось
-// прочитать <file name>" and writes nothing.
-Status rewriteInPlace(std::string_view path, const TextComposer& compose);
+// Rewrites a JSON, TOML or YAML file. The write goes to the temporary file, is
+// flushed to disk and then replaces the file, so a failed write (a full disk, a
+// cut power, a file another program holds) leaves the old file whole and no
+// reader sees half a file. A refused old text gives "не удалось прочитать <file
+// name>" and writes nothing; a read-only file is refused with the platform's
+// error and stays as it was.
+Status rewriteFile(std::string_view path, const TextComposer& compose);
 
-// JSON files go through a temporary file and a replace, so no reader sees half a
-// file. A refused old text gives "не удалось прочитать <file name>" and writes nothing.
-Status rewriteJson(std::string_view path, const JsonComposer& compose);
-
+// The whole file replaced by content (a restore), its folder created when missing.
+Status replaceWholeFile(std::string_view path, std::string_view content);
 
 }  // namespace tovi::agents

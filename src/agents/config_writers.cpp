@@ -4,17 +4,18 @@
 
 #include "agents/config_files.h"
 #include "agents/json_merge.h"
+#include "core/agent_catalogue.h"
 #include "core/agent_json_values.h"
 #include "core/toml_compose.h"
 #include "core/yaml_compose.h"
-#include "core/agent_catalogue.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 
 namespace tovi::agents {
 
 Status writeCodexConfig(std::string_view path, std::string_view gatewayRoot) {
-    return rewriteInPlace(path, [&](std::string_view old) { return composeCodexConfig(old, gatewayRoot); });
+    return rewriteFile(path,
+                       [&](std::string_view old) { return composeCodexConfig(old, gatewayRoot); });
 }
 
 Status writeCodexAuth(std::string_view path, std::string_view key) {
@@ -22,39 +23,39 @@ Status writeCodexAuth(std::string_view path, std::string_view key) {
 }
 
 Status writeGrokConfig(std::string_view path, std::string_view gatewayRoot, std::string_view key) {
-    return rewriteInPlace(path,
-                          [&](std::string_view old) { return composeGrokConfig(old, gatewayRoot, key); });
+    return rewriteFile(
+        path, [&](std::string_view old) { return composeGrokConfig(old, gatewayRoot, key); });
 }
 
-Status writeOpenClawYAML(std::string_view path, std::string_view gatewayRoot, std::string_view key) {
-    return rewriteInPlace(
+Status writeOpenClawYAML(std::string_view path, std::string_view gatewayRoot,
+                         std::string_view key) {
+    return rewriteFile(
         path, [&](std::string_view old) { return composeOpenClawYAML(old, gatewayRoot, key); });
 }
 
-Status writeOpenClawJSON(std::string_view path, std::string_view gatewayRoot, std::string_view key) {
-    return rewriteJson(path,
-                       [&](std::string_view old) { return composeOpenClawJSON(old, gatewayRoot, key); });
+Status writeOpenClawJSON(std::string_view path, std::string_view gatewayRoot,
+                         std::string_view key) {
+    return rewriteFile(
+        path, [&](std::string_view old) { return composeOpenClawJSON(old, gatewayRoot, key); });
 }
 
-Status writeHermesConfig(std::string_view path, std::string_view gatewayRoot, std::string_view key) {
-    return rewriteInPlace(
+Status writeHermesConfig(std::string_view path, std::string_view gatewayRoot,
+                         std::string_view key) {
+    return rewriteFile(
         path, [&](std::string_view old) { return composeHermesConfig(old, gatewayRoot, key); });
 }
 
-std::string claudeDesktopLibraryFolder() {
-    return cleanWindowsPath(platform::getEnv("LOCALAPPDATA") + "\\Claude-3p\\configLibrary");
-}
-
-Status writeProfile(std::string_view directory, std::string_view gatewayRoot, std::string_view key) {
+Status writeProfile(std::string_view directory, std::string_view gatewayRoot,
+                    std::string_view key) {
     if (Status s = platform::createDirectories(directory); !s) return s;
-    if (Status s = rewriteJson(joinPath(directory, kClaudeDesktopProfileFile),
+    if (Status s = rewriteFile(joinPath(directory, kClaudeDesktopProfileFile),
                                [&](std::string_view old) {
                                    return composeClaudeDesktopProfile(old, gatewayRoot, key);
                                });
         !s)
         return s;
     // A saved configuration is used only when the library records it as applied.
-    return rewriteJson(joinPath(directory, kClaudeDesktopLibraryMetaFile),
+    return rewriteFile(joinPath(directory, kClaudeDesktopLibraryMetaFile),
                        [](std::string_view old) { return composeClaudeDesktopLibraryMeta(old); });
 }
 

@@ -10,23 +10,19 @@
 namespace tovi::agents {
 
 // Codex config.toml: the managed top-level keys and the provider table
-// [model_providers.tovihub], whose env_key names TOVIHUB_API_KEY. Written in place.
+// [model_providers.tovihub], whose env_key names TOVIHUB_API_KEY. Replaced through a temporary file.
 Status writeCodexConfig(std::string_view path, std::string_view gatewayRoot);
 // Codex auth.json: "OPENAI_API_KEY" set to the key.
 Status writeCodexAuth(std::string_view path, std::string_view key);
-// Grok config.toml: the tables [models] and [model.tovihub]. Written in place.
+// Grok config.toml: the tables [models] and [model.tovihub]. Replaced through a temporary file.
 Status writeGrokConfig(std::string_view path, std::string_view gatewayRoot, std::string_view key);
-// OpenClaw config.yml: its top-level gateway entries. Written in place.
+// OpenClaw config.yml: its top-level gateway entries. Replaced through a temporary file.
 Status writeOpenClawYAML(std::string_view path, std::string_view gatewayRoot, std::string_view key);
 // OpenClaw openclaw.json: the provider under "models" and the default model under
 // "agents"; "не удалось прочитать openclaw.json" when the file is not a JSON object.
 Status writeOpenClawJSON(std::string_view path, std::string_view gatewayRoot, std::string_view key);
-// Hermes config.yaml: the top-level "model" and "providers" entries. Written in place.
+// Hermes config.yaml: the top-level "model" and "providers" entries. Replaced through a temporary file.
 Status writeHermesConfig(std::string_view path, std::string_view gatewayRoot, std::string_view key);
-
-// Claude Desktop's configuration library: %LOCALAPPDATA%\Claude-3p\configLibrary
-// (a relative path when LOCALAPPDATA is empty).
-std::string claudeDesktopLibraryFolder();
 
 // Claude Desktop's gateway profile in its configuration library folder: creates
 // the folder, writes the profile file with the gateway's values and records the

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/agent_traits.h"
 #include "agents/backup.h"
 #include "agents/config_paths.h"
 #include "agents/config_writers.h"
@@ -10,6 +11,7 @@
 #include "agents/json_merge.h"
 #include "core/agent_json_values.h"
 #include "core/personal_key.h"
+#include "core/product_facts.h"
 #include "core/text.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -18,8 +20,6 @@
 namespace tovi::agents {
 
 namespace {
-
-constexpr char kKeyVariable[] = "TOVIHUB_API_KEY";
 
 // The text from the last full stop, unless a separator follows it.
 std::string_view extensionOf(std::string_view path) {
@@ -34,15 +34,23 @@ bool isYamlPath(std::string_view path) {
     return ext == ".yml" || ext == ".yaml";
 }
 
-// Every file the action may write, for the lock.
-std::vector<std::string> filesTouched(const Agent& agent, const std::vector<std::string>& paths) {
-    std::vector<std::string> files = paths;
-    if (agent.ID == "claude-desktop") {
-        const std::string folder = claudeDesktopLibraryFolder();
-        files.push_back(folder + "\\" + std::string(kClaudeDesktopProfileFile));
-        files.push_back(folder + "\\" + std::string(kClaudeDesktopLibraryMetaFile));
-    }
-    return files;
+// Each writer gets the agent's resolved paths (never empty), the key and the root.
+using Writer = Status (*)(const std::vector<std::string>& paths, std::string_view key,
+                          std::string_view root);
+
+Status configureClaude(const std::vector<std::string>& paths, std::string_view key,
+                       std::string_view root) {
+    return mergeClaudeSettings(existingOrFirst(paths), root, key);
+}
+
+Status configureHermes(const std::vector<std::string>& paths, std::string_view key,
+                       std::string_view root) {
+    return writeHermesConfig(paths[0], root, key);
+}
+
+Status configureGrok(const std::vector<std::string>& paths, std::string_view key,
+                     std::string_view root) {
+    return writeGrokConfig(paths[0], root, key);
 }
 
 Status configureCodex(const std::vector<std::string>& paths, std::string_view key,
@@ -90,6 +98,27 @@ Status configureOpenClaw(const std::vector<std::string>& paths, std::string_view
     return writeOpenClawYAML(chosen, root, key);
 }
 
+struct WriterRow {
+    std::string_view id;
+    Writer write;
+};
+
+constexpr WriterRow kWriters[] = {
+    {"claude", configureClaude},
+    {"claude-desktop", configureClaudeDesktop},
+    {"codex-cli", configureCodex},
+    {"codex-desktop", configureCodex},
+    {"grok", configureGrok},
+    {"openclaw", configureOpenClaw},
+    {"hermes", configureHermes},
+};
+
+Writer writerFor(std::string_view id) {
+    for (const WriterRow& row : kWriters)
+        if (row.id == id) return row.write;
+    return nullptr;
+}
+
 }  // namespace
 
 Status configureAgent(std::string_view agentID, std::string_view key, std::string_view gatewayRoot) {
@@ -98,18 +127,12 @@ Status configureAgent(std::string_view agentID, std::string_view key, std::strin
     if (!agent) return Error{kUnknownAgentText};
 
     const std::vector<std::string> paths = resolvedConfigPaths(*agent);
-    FileLock lock(filesTouched(*agent, paths));
+    FileLock lock(agentFiles(*agent));
     if (auto backup = backupAgentFiles(*agent); !backup) return backup.error();
     if (paths.empty()) return Error{kNoConfigPathText};
-
-    const std::string& id = agent->ID;
-    if (id == "claude") return mergeClaudeSettings(existingOrFirst(paths), gatewayRoot, key);
-    if (id == "hermes") return writeHermesConfig(paths[0], gatewayRoot, key);
-    if (id == "grok") return writeGrokConfig(paths[0], gatewayRoot, key);
-    if (id == "openclaw") return configureOpenClaw(paths, key, gatewayRoot);
-    if (id == "codex-cli" || id == "codex-desktop") return configureCodex(paths, key, gatewayRoot);
-    if (id == "claude-desktop") return configureClaudeDesktop(paths, key, gatewayRoot);
-    return Error{kNoWriterText};
+    const Writer write = writerFor(agent->ID);
+    if (!write) return Error{kNoWriterText};
+    return write(paths, key, gatewayRoot);
 }
 
 }  // namespace tovi::agents

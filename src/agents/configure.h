@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "core/error.h"
+#include "core/product_facts.h"
 
 namespace tovi::agents {
 
-inline constexpr char kUnknownAgentText[] = "неизвестное приложение";
+using tovi::kUnknownAgentText;  // the one text, also under the name the window uses
+
 inline constexpr char kNoConfigPathText[] = "путь конфигурации не определён";
 inline constexpr char kNoWriterText[] = "для этого приложения подключение пока недоступно";
 

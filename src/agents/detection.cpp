@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "agents/config_paths.h"
-#include "agents/config_writers.h"
+#include "agents/agent_traits.h"
 #include "build_settings.h"
 #include "core/agent_configured.h"
 #include "core/agent_json_values.h"
@@ -100,7 +100,7 @@ AgentState detectOneAgent(const Agent& agent) {
         Result<std::string> text = platform::readFile(state.ConfigPath);
         if (text)
             state.Configured = mentionsAnyGateway(*text) ||
-                               (agent.ID == "claude-desktop" && claudeDesktopUsesGatewayProfile(*text));
+                               (agentTraits(agent).claudeDesktopLibrary && claudeDesktopUsesGatewayProfile(*text));
     }
     return state;
 }

@@ -29,10 +29,7 @@ std::string scriptPath() {
 
 }  // namespace
 
-Status installGrokVerified(const GrokScriptSource& source, const CommandRunner& run) {
-    if (trimSpace(source.sha256).empty())
-        return Error{"установка Grok недоступна: в этой сборке не задана контрольная сумма "
-                     "установочного скрипта"};
+Status installGrokFromScript(const GrokScriptSource& source, const CommandRunner& run) {
     const bool https = startsWithIgnoringAsciiCase(source.url, "https://");
     const bool plainAllowed = source.plainHttpAllowed && startsWithIgnoringAsciiCase(source.url, "http://");
     if (!https && !plainAllowed)
@@ -51,11 +48,13 @@ Status installGrokVerified(const GrokScriptSource& source, const CommandRunner& 
     if (response.body.size() > kLargestScript)
         return Error{kDownloadFailed + std::string("скрипт слишком велик")};
 
-    Result<std::string> digest = platform::sha256(response.body);
-    if (!digest) return digest.error();
-    if (!matchesSha256Hex(source.sha256, hexLower(*digest)))
-        return Error{"установочный скрипт Grok не прошёл проверку: его контрольная сумма не "
-                     "совпадает с заданной в сборке; скрипт не запущен"};
+    if (!trimSpace(source.sha256).empty()) {
+        Result<std::string> digest = platform::sha256(response.body);
+        if (!digest) return digest.error();
+        if (!matchesSha256Hex(source.sha256, hexLower(*digest)))
+            return Error{"установочный скрипт Grok не прошёл проверку: его контрольная сумма не "
+                         "совпадает с заданной в сборке; скрипт не запущен"};
+    }
 
     Result<platform::SealedFile> file = platform::SealedFile::create(scriptPath(), response.body);
     if (!file) return Error{"не удалось сохранить установочный скрипт Grok: " + file.error().text,

@@ -1,29 +1,20 @@
 #include "agents/install.h"
 
-#include <mutex>
 #include <optional>
 
+#include "agents/agent_traits.h"
 #include "agents/grok_install.h"
-#include "build_settings.h"
 #include "core/agent_catalogue.h"
 #include "core/command_output.h"
+#include "core/product_facts.h"
 #include "platform/process.h"
 
 namespace tovi::agents {
-namespace {
 
-std::mutex settingsLock;
-std::optional<InstallSettings> testSettings;
-
-InstallSettings currentSettings() {
-    std::lock_guard lock(settingsLock);
-    return testSettings ? *testSettings : defaultInstallSettings();
-}
-
-Status runWithin(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+Status runFixedCommand(const std::vector<std::string>& argv, std::chrono::milliseconds deadline) {
     if (argv.empty()) return Error{"для этого приложения действие недоступно"};
     Result<platform::PreparedCommand> command =
-        platform::commandContext(platform::CommandContext::withTimeout(limit), argv);
+        platform::commandContext(platform::CommandContext::withTimeout(deadline), argv);
     if (!command) {
         if (!platform::findProgram(argv.front())) return Error{"команда " + argv.front() + " не найдена"};
         return command.error();  // an argument that cmd.exe cannot carry
@@ -36,45 +27,22 @@ Status runWithin(const std::vector<std::string>& argv, std::chrono::milliseconds
     return Error{run.status.text() + ": " + line, run.status.error().code};
 }
 
-}  // namespace
-
-InstallSettings defaultInstallSettings() {
-    return InstallSettings{std::chrono::minutes(20), settings::kGrokInstallScriptUrl,
-                           settings::kGrokInstallScriptSha256, false};
-}
-
-ScopedInstallSettingsForTests::ScopedInstallSettingsForTests(InstallSettings settings) {
-    std::lock_guard lock(settingsLock);
-    testSettings = std::move(settings);
-}
-
-ScopedInstallSettingsForTests::~ScopedInstallSettingsForTests() {
-    std::lock_guard lock(settingsLock);
-    testSettings.reset();
-}
-
-Status runFixedCommand(const std::vector<std::string>& argv) {
-    return runWithin(argv, currentSettings().deadline);
-}
-
-Status installOrUpdateAgent(std::string_view agentID, bool update) {
+Status installOrUpdateAgent(std::string_view agentID, bool update, const InstallSettings& settings) {
     const std::optional<Agent> agent = agentByID(agentID);
-    if (!agent) return Error{"неизвестное приложение"};
+    if (!agent) return Error{kUnknownAgentText};
     if (update) {
-        if (!agent->UpdateCommand.empty()) return runFixedCommand(agent->UpdateCommand);
+        if (!agent->UpdateCommand.empty()) return runFixedCommand(agent->UpdateCommand, settings.deadline);
         if (agent->InstallCommand.empty())
             return Error{"для этого приложения обновление недоступно"};
     }
-    // The catalogue's Grok vector pipes a downloaded script straight into PowerShell;
-    // only a copy whose digest the build knows is run instead.
-    if (agent->ID == "grok" && !agent->InstallCommand.empty()) {
-        const InstallSettings settings = currentSettings();
-        return installGrokVerified(
-            GrokScriptSource{settings.grokScriptUrl, settings.grokScriptSha256,
-                             settings.plainHttpAllowed},
-            [&](const std::vector<std::string>& argv) { return runWithin(argv, settings.deadline); });
+    // The catalogue's vector pipes a downloaded script straight into PowerShell; the
+    // script is downloaded to a file instead, and run from there.
+    if (agentTraits(*agent).scriptInstall && !agent->InstallCommand.empty()) {
+        return installGrokFromScript(
+            GrokScriptSource{settings.grokScriptUrl, settings.grokScriptSha256, settings.plainHttpAllowed},
+            [&](const std::vector<std::string>& argv) { return runFixedCommand(argv, settings.deadline); });
     }
-    return runFixedCommand(agent->InstallCommand);
+    return runFixedCommand(agent->InstallCommand, settings.deadline);
 }
 
 }  // namespace tovi::agents

@@ -6,7 +6,7 @@
 namespace tovi::agents {
 
 Status mergeJSON(std::string_view path, const JsonValue& values) {
-    return rewriteJson(path, [&](std::string_view old) { return mergeJsonText(old, values); });
+    return rewriteFile(path, [&](std::string_view old) { return mergeJsonText(old, values); });
 }
 
 Status mergeClaudeSettings(std::string_view path, std::string_view gatewayRoot, std::string_view key) {

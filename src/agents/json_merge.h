@@ -8,9 +8,6 @@
 
 namespace tovi::agents {
 
-// The temporary file beside the target: the target path with this appended.
-inline constexpr std::string_view kTemporarySuffix = ".tovihub-tmp";
-
 // Merges values (an object) into the object of the file at path and rewrites it in
 // the indented form with one trailing line feed. A missing file counts as an empty
 // object and is created with its folders. A content that is not a JSON object gives

@@ -2,6 +2,7 @@
 
 #include "agents/detection.h"
 #include "core/desktop_search.h"
+#include "core/product_facts.h"
 #include "platform/folder_entries.h"
 #include "platform/process.h"
 
@@ -20,7 +21,7 @@ Status openWithExplorer(const std::string& target) {
 
 Status launchAgent(std::string_view agentID, std::string_view workingFolder) {
     const std::optional<Agent> agent = agentByID(agentID);
-    if (!agent) return Error{"неизвестное приложение"};
+    if (!agent) return Error{kUnknownAgentText};
     if (agent->Command.empty()) {
         if (agent->Desktop) return launchDesktopAgent(*agent);
         return Error{"для этого приложения запуск из tovi.hub недоступен"};

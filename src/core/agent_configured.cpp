@@ -1,5 +1,6 @@
 #include "core/agent_configured.h"
 
+#include "core/product_facts.h"
 #include "core/text.h"
 
 namespace tovi {
@@ -24,7 +25,7 @@ bool mentionsGateway(std::string_view configText, std::string_view gatewayHost) 
     const std::string lower = unicodeLower(configText);
     if (!gatewayHost.empty() && lower.find(unicodeLower(gatewayHost)) != std::string::npos)
         return true;
-    return lower.find("tovihub_api_key") != std::string::npos;
+    return lower.find(asciiLower(kKeyVariable)) != std::string::npos;
 }
 
 }  // namespace tovi

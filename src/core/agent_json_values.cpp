@@ -9,7 +9,7 @@ namespace tovi {
 
 namespace {
 
-constexpr std::string_view kModel = "gpt-5.6-sol";
+constexpr std::string_view kModel = kGatewayModel;
 
 std::string indentedText(const JsonValue& value) {
     std::string text = serializeJson(value);
@@ -28,8 +28,7 @@ JsonValue claudeDesktopProfileValues(std::string_view gatewayRoot, std::string_v
         {"inferenceGatewayApiKey", key},
         {"inferenceGatewayAuthScheme", "bearer"},
         {"coworkEgressAllowedHosts", JsonValue::array({"*"})},
-        {"inferenceModels", JsonValue::array({"claude-sonnet-4-6", "claude-opus-4-7",
-                                              "claude-haiku-4-5", "claude-opus-4-6"})},
+        {"inferenceModels", JsonArray(kClaudeDesktopModels.begin(), kClaudeDesktopModels.end())},
     });
 }
 
@@ -93,7 +92,7 @@ JsonValue openClawJSONValues(std::string_view gatewayRoot, std::string_view key)
         {"agents",
          JsonValue::object({{"defaults",
                              JsonValue::object({{"model", JsonValue::object({{"primary",
-                                                                               "tovihub/gpt-5.6-sol"}})}})}})},
+                                                                               "tovihub/" + std::string(kModel)}})}})}})},
     });
 }
 

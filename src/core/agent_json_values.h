@@ -6,17 +6,9 @@
 
 #include "core/error.h"
 #include "core/json_value.h"
+#include "core/product_facts.h"
 
 namespace tovi {
-
-// Claude Desktop keeps each saved third-party configuration as <id>.json in its
-// configuration library and records the applied one in _meta.json.
-inline constexpr std::string_view kClaudeDesktopProfileID = "00000000-0000-4000-8000-000000f0a001";
-inline constexpr std::string_view kClaudeDesktopProfileFile =
-    "00000000-0000-4000-8000-000000f0a001.json";
-inline constexpr std::string_view kClaudeDesktopLibraryMetaFile = "_meta.json";
-// The name the profile carries in the library's list of saved configurations.
-inline constexpr std::string_view kClaudeDesktopProfileName = "tovi.hub";
 
 // {"deploymentMode": "3p"}: merged into each claude_desktop_config.json.
 JsonValue claudeDesktopModeValues();

@@ -1,6 +1,7 @@
 #include "core/desktop_search.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/text.h"
 
@@ -24,22 +25,40 @@ std::string walk(const std::string& folder, std::string_view needle, const ListF
     return {};
 }
 
+// How each desktop agent is found besides its own name.
+struct DesktopSearchRow {
+    std::string_view id;
+    std::array<std::string_view, 2> otherShortcutNames;  // empty entries unused
+    std::string_view startAppsPattern;
+};
+
+constexpr DesktopSearchRow kDesktopSearch[] = {
+    {"codex-desktop", {"Codex Desktop", "Codex"}, "(?i)(codex|chatgpt)"},
+    {"claude-desktop", {}, "(?i)^claude(?:\\s+desktop)?$"},
+};
+
+const DesktopSearchRow* desktopSearchOf(std::string_view agentID) {
+    for (const DesktopSearchRow& row : kDesktopSearch)
+        if (row.id == agentID) return &row;
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> desktopShortcutNames(const Agent& agent) {
     std::vector<std::string> names{agent.Name};
-    if (agent.ID == "codex-desktop") {
-        names.push_back("Codex Desktop");
-        names.push_back("Codex");
+    if (const DesktopSearchRow* row = desktopSearchOf(agent.ID)) {
+        for (std::string_view name : row->otherShortcutNames)
+            if (!name.empty()) names.emplace_back(name);
     }
     return names;
 }
 
 std::string desktopAppPattern(std::string_view agentID) {
-    if (agentID == "codex-desktop") return "(?i)(codex|chatgpt)";
-    if (agentID == "claude-desktop") return "(?i)^claude(?:\\s+desktop)?$";
-    return {};
+    const DesktopSearchRow* row = desktopSearchOf(agentID);
+    return row ? std::string(row->startAppsPattern) : std::string();
 }
+
 
 std::string powershellSingleQuoted(std::string_view text) {
     static constexpr std::string_view kQuotes[] = {"'", "\xE2\x80\x98", "\xE2\x80\x99",

@@ -34,7 +34,9 @@ class [[nodiscard]] Result {
 public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
     Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
-    Result(Status status) : v_(std::in_place_index<1>, status.error()) {}  // a failed Status only
+    // A Status may be a success, which carries no value: pass status.error() of a
+    // failed one instead.
+    Result(Status status) = delete;
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }

@@ -1,10 +1,10 @@
 #include "core/key_status.h"
 
+#include <charconv>
 #include <iterator>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
+#include "core/json_value.h"
 #include "core/text.h"
 
 namespace tovi {
@@ -50,33 +50,48 @@ int findMember(const std::string& name, bool& exact) {
     return -1;
 }
 
-bool assign(const Field& field, const nlohmann::ordered_json& v, keyStatusResponse& r) {
+bool assign(const Field& field, const JsonValue& v, keyStatusResponse& r) {
     if (auto* b = std::get_if<bool keyStatusResponse::*>(&field)) {
-        if (!v.is_boolean()) return false;
-        r.**b = v.get<bool>();
+        if (v.kind() != JsonValue::Kind::boolean) return false;
+        r.**b = v.asBool();
     } else if (auto* s = std::get_if<std::string keyStatusResponse::*>(&field)) {
-        if (!v.is_string()) return false;
-        r.**s = v.get<std::string>();
+        if (!v.isText()) return false;
+        r.**s = v.asText();
     } else {
-        if (!v.is_number()) return false;
-        r.*std::get<double keyStatusResponse::*>(field) = v.get<double>();
+        if (v.kind() != JsonValue::Kind::number) return false;
+        const std::string& text = v.numberText();
+        double number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc() || end != text.data() + text.size()) return false;
+        r.*std::get<double keyStatusResponse::*>(field) = number;
     }
     return true;
+}
+
+// JSON's own white space, the only kind allowed around a value.
+std::string_view trimJsonSpace(std::string_view s) {
+    const size_t begin = s.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    return s.substr(begin, s.find_last_not_of(" \t\r\n") - begin + 1);
 }
 
 }  // namespace
 
 Result<keyStatusResponse> decodeKeyStatus(std::string_view body) {
-    // Ordered, so that among members differing only in letter case the last one wins.
-    const auto doc = nlohmann::ordered_json::parse(body.begin(), body.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return Error{kUnknownReplyText};
+    // The reply must be an object: an empty body or null is no reply.
+    const std::string_view trimmed = trimJsonSpace(body);
+    if (trimmed.empty() || trimmed == "null") return Error{kUnknownReplyText};
+    const Result<JsonValue> doc = parseJsonObjectText(body);
+    if (!doc) return Error{kUnknownReplyText};
 
     keyStatusResponse record;
     bool setExactly[kMemberCount] = {};
-    for (const auto& [name, value] : doc.items()) {
+    // Members come in byte order of their names; of several that differ only in
+    // letter case and none exact, the last in that order wins.
+    for (const auto& [name, value] : doc->asObject()) {
         bool exact = false;
         const int index = findMember(name, exact);
-        if (index < 0 || value.is_null()) continue;
+        if (index < 0 || value.isNull()) continue;
         keyStatusResponse scratch;
         keyStatusResponse& target = (exact || !setExactly[index]) ? record : scratch;
         // Every matching member is type-checked, even one that an exact match overrides.

@@ -103,7 +103,40 @@ bool excluded(std::string_view host, std::string_view port, std::string_view noP
     return false;
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecoded(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+ProxyCredentials proxyCredentials(const HttpUrl& url, const ProxyEnvironment& env) {
+    std::string_view proxy = trimSpaceView(url.secure ? env.httpsProxy : env.httpProxy);
+    if (const size_t scheme = proxy.find("://"); scheme != std::string_view::npos)
+        proxy.remove_prefix(scheme + 3);
+    const std::string_view authority = proxy.substr(0, proxy.find_first_of("/?#"));
+    const size_t at = authority.rfind('@');
+    if (at == std::string_view::npos) return {};
+    const std::string_view userInfo = authority.substr(0, at);
+    const size_t colon = userInfo.find(':');
+    if (colon == std::string_view::npos) return {percentDecoded(userInfo), {}};
+    return {percentDecoded(userInfo.substr(0, colon)), percentDecoded(userInfo.substr(colon + 1))};
+}
 
 Result<std::string> chooseProxy(const HttpUrl& url, const ProxyEnvironment& env) {
     const std::string proxy = trimSpace(url.secure ? env.httpsProxy : env.httpProxy);

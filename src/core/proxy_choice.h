@@ -23,4 +23,14 @@ struct ProxyEnvironment {
 // only http proxies are supported: any other scheme is an error.
 Result<std::string> chooseProxy(const HttpUrl& url, const ProxyEnvironment& env);
 
+struct ProxyCredentials {
+    std::string user;
+    std::string password;
+};
+
+// The user name and password written into the proxy setting that applies to this
+// address ("http://user:pass@proxy:3128", each part %-decoded); both empty when the
+// setting carries none. chooseProxy decides whether the proxy is used at all.
+ProxyCredentials proxyCredentials(const HttpUrl& url, const ProxyEnvironment& env);
+
 }  // namespace tovi

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/string_buffer.h"
 #include "platform/system_error.h"
 #include "platform/utf16.h"
 
@@ -9,21 +10,15 @@ namespace tovi::platform {
 
 std::optional<std::string> lookupEnv(std::string_view name) {
     const std::wstring wname = utf16(name);
-    std::wstring buffer(256, L'\0');
-    for (;;) {
+    Result<std::wstring> value = readGrowingText([&](wchar_t* buffer, std::size_t capacity) -> Result<std::size_t> {
         SetLastError(ERROR_SUCCESS);
-        DWORD n = GetEnvironmentVariableW(wname.c_str(), buffer.data(),
-                                          static_cast<DWORD>(buffer.size()));
-        if (n == 0) {
-            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-            return std::string();
-        }
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            return utf8(buffer);
-        }
-        buffer.resize(n);  // n includes the terminator here; ask again
-    }
+        const DWORD n = GetEnvironmentVariableW(wname.c_str(), buffer, capacityOf(capacity));
+        // Zero is an empty value, or no variable at all.
+        if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return lastError();
+        return n;  // when too small: the size needed, terminator included
+    });
+    if (!value) return std::nullopt;
+    return utf8(*value);
 }
 
 std::string getEnv(std::string_view name) { return lookupEnv(name).value_or(std::string()); }

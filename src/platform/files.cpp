@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/handles.h"
+#include "platform/string_buffer.h"
 #include "platform/system_error.h"
 #include "platform/utf16.h"
 
@@ -130,34 +131,58 @@ bool pathExists(std::string_view path) {
 Status replaceFile(std::string_view temporaryPath, std::string_view targetPath) {
     const std::wstring from = utf16(temporaryPath);
     const std::wstring to = utf16(targetPath);
-    const auto rename = [&] {
-        return MoveFileExW(from.c_str(), to.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    // Windows refuses to replace or delete a read-only file but lets it be renamed,
+    // so the fallback below would swap it out; and a process with the right to
+    // ignore the attribute (an administrator's, or root's under Wine) would write
+    // through it. The attribute is the user's "leave this alone": refused up front.
+    if (const DWORD attributes = GetFileAttributesW(to.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return systemError(ERROR_ACCESS_DENIED);
+
+    const auto move = [](const std::wstring& source, const std::wstring& target, DWORD flags) {
+        return withRetry([&] { return MoveFileExW(source.c_str(), target.c_str(), flags) != FALSE; });
     };
-    const DWORD firstCode = withRetry(rename);
+    constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    const DWORD firstCode = move(from, to, kReplace);
     if (firstCode == ERROR_SUCCESS) return {};
     // Without a temporary file there is nothing to move in; the target stays.
     if (GetFileAttributesW(from.c_str()) == INVALID_FILE_ATTRIBUTES) return systemError(firstCode);
 
-    // The target could not be replaced in one step (Wine refuses while another
-    // handle has it open): move it aside, move the temporary file in, and only then
-    // let the old content go. Should the second move fail too, the old content is
-    // put back, so the user's file is never left missing.
+    // The target could not be replaced in one step (Windows refuses while another
+    // program has it open without delete sharing, Wine while any handle is open):
+    // move it aside, move the temporary file in, and only then let the old content
+    // go. Every step is checked; a failure puts the old content back, so the user's
+    // file is never left missing and no copy of it is left beside it.
     const std::wstring aside = to + L".tovihub-old";
-    const auto moveAside = [&] {
-        return MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-    };
-    const DWORD asideCode = withRetry(moveAside);
+    const DWORD asideCode = move(to, aside, MOVEFILE_REPLACE_EXISTING);
     const bool targetMoved = asideCode == ERROR_SUCCESS;
     if (!targetMoved && !isNotFound(systemError(asideCode))) return systemError(asideCode);
 
-    const DWORD renameCode = withRetry(rename);
-    if (renameCode == ERROR_SUCCESS) {
-        if (targetMoved) DeleteFileW(aside.c_str());
-        return {};
+    const DWORD renameCode = move(from, to, kReplace);
+    if (renameCode != ERROR_SUCCESS) {
+        if (targetMoved) {
+            if (const DWORD backCode = move(aside, to, MOVEFILE_REPLACE_EXISTING); backCode != ERROR_SUCCESS)
+                return systemError(backCode);
+        }
+        return systemError(renameCode);
     }
-    if (targetMoved) MoveFileExW(aside.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
-    return systemError(renameCode);
+    if (!targetMoved) return {};
+    const DWORD deleteCode = withRetry([&] { return DeleteFileW(aside.c_str()) != FALSE; });
+    if (deleteCode == ERROR_SUCCESS) return {};
+    // The old content cannot be let go: undo the swap rather than report success with
+    // a stray copy beside the file.
+    if (const DWORD undoCode = move(to, from, kReplace); undoCode != ERROR_SUCCESS)
+        return systemError(undoCode);
+    if (const DWORD backCode = move(aside, to, MOVEFILE_REPLACE_EXISTING); backCode != ERROR_SUCCESS)
+        return systemError(backCode);
+    return systemError(deleteCode);
+}
+
+Status writeFileReplacing(std::string_view path, std::string_view content,
+                          std::string_view temporarySuffix) {
+    const std::string temporary = std::string(path) + std::string(temporarySuffix);
+    if (Status s = writeFile(temporary, content); !s) return s;
+    return replaceFile(temporary, path);
 }
 
 Status deleteFile(std::string_view path) {
@@ -167,16 +192,12 @@ Status deleteFile(std::string_view path) {
 
 std::string fullPath(std::string_view path) {
     const std::wstring wide = utf16(path);
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-        if (n == 0) return std::string(path);
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            return utf8(buffer);
-        }
-        buffer.resize(n);
-    }
+    Result<std::wstring> full = readGrowingText([&](wchar_t* buffer, std::size_t capacity) -> Result<std::size_t> {
+        const DWORD n = GetFullPathNameW(wide.c_str(), capacityOf(capacity), buffer, nullptr);
+        if (n == 0) return lastError();
+        return n;  // when too small: the size needed, terminator included
+    });
+    return full ? utf8(*full) : std::string(path);
 }
 
 }  // namespace tovi::platform

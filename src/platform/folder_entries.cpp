@@ -2,34 +2,24 @@
 
 #include <windows.h>
 
-#include <memory>
-
+#include "platform/handles.h"
 #include "platform/system_error.h"
 #include "platform/utf16.h"
 
 namespace tovi::platform {
-
-namespace {
-struct FindCloser {
-    void operator()(HANDLE h) const {
-        if (h != INVALID_HANDLE_VALUE) FindClose(h);
-    }
-};
-}  // namespace
 
 Result<std::vector<FolderEntry>> listFolder(std::string_view folder) {
     std::wstring pattern = utf16(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data;
-    HANDLE first = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                    nullptr, 0);
-    if (first == INVALID_HANDLE_VALUE) {
+    const unique_find search(
+        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+    if (!search) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) return std::vector<FolderEntry>{};  // an empty folder
         return systemError(code);
     }
-    std::unique_ptr<void, FindCloser> search(first);
     std::vector<FolderEntry> entries;
     do {
         const std::wstring_view name(data.cFileName);
@@ -37,7 +27,7 @@ Result<std::vector<FolderEntry>> listFolder(std::string_view folder) {
         const bool folderEntry = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
         if (folderEntry && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
         entries.push_back(FolderEntry{utf8(name), folderEntry});
-    } while (FindNextFileW(first, &data));
+    } while (FindNextFileW(search.get(), &data));
     if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) return systemError(code);
     return entries;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One owner for every Win32 handle: unique_ptr with a deleter per close function.
 #include <windows.h>
+#include <bcrypt.h>
+#include <winhttp.h>
 
 #include <memory>
 #include <utility>
@@ -8,41 +10,38 @@
 namespace tovi::platform {
 
 namespace detail {
-struct HandleCloser {
+
+// The deleter of unique_ptr owners: calls close on a handle that is not null.
+template <auto close>
+struct Closer {
+    template <class Handle>
+    void operator()(Handle h) const {
+        if (h) close(h);
+    }
+};
+
+// For kernel objects and searches, INVALID_HANDLE_VALUE is no handle either.
+template <auto close>
+struct KernelCloser {
     void operator()(HANDLE h) const {
-        if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        if (h && h != INVALID_HANDLE_VALUE) close(h);
     }
 };
-struct HkeyCloser {
-    void operator()(HKEY h) const {
-        if (h) RegCloseKey(h);
-    }
-};
-struct LocalFreer {
-    void operator()(void* p) const {
-        if (p) LocalFree(p);
-    }
-};
-struct GdiDeleter {
-    void operator()(HGDIOBJ h) const {
-        if (h) DeleteObject(h);
-    }
-};
-struct FindCloser {
-    void operator()(HANDLE h) const {
-        if (h && h != INVALID_HANDLE_VALUE) FindClose(h);
-    }
-};
-struct IconDestroyer {
-    void operator()(HICON h) const {
-        if (h) DestroyIcon(h);
-    }
-};
-struct MenuDestroyer {
-    void operator()(HMENU h) const {
-        if (h) DestroyMenu(h);
-    }
-};
+
+inline void closeBcryptAlgorithm(BCRYPT_ALG_HANDLE h) { BCryptCloseAlgorithmProvider(h, 0); }
+
+using HandleCloser = KernelCloser<&CloseHandle>;
+using FindCloser = KernelCloser<&FindClose>;
+using HkeyCloser = Closer<&RegCloseKey>;
+using LocalFreer = Closer<&LocalFree>;
+using GdiDeleter = Closer<&DeleteObject>;
+using IconDestroyer = Closer<&DestroyIcon>;
+using MenuDestroyer = Closer<&DestroyMenu>;
+using HinternetCloser = Closer<&WinHttpCloseHandle>;
+using BcryptAlgorithmCloser = Closer<&closeBcryptAlgorithm>;
+using BcryptHashDestroyer = Closer<&BCryptDestroyHash>;
+using EnvironmentStringsFreer = Closer<&FreeEnvironmentStringsW>;
+
 }  // namespace detail
 
 // Kernel handle; both null and INVALID_HANDLE_VALUE count as empty.
@@ -91,6 +90,13 @@ using unique_hpen = unique_gdi<HPEN>;
 using unique_hbitmap = unique_gdi<HBITMAP>;
 using unique_hicon = std::unique_ptr<std::remove_pointer_t<HICON>, detail::IconDestroyer>;
 using unique_hmenu = std::unique_ptr<std::remove_pointer_t<HMENU>, detail::MenuDestroyer>;
+// A WinHTTP session, connection or request.
+using unique_hinternet = std::unique_ptr<void, detail::HinternetCloser>;
+// BCryptOpenAlgorithmProvider and BCryptCreateHash.
+using unique_bcrypt_algorithm = std::unique_ptr<void, detail::BcryptAlgorithmCloser>;
+using unique_bcrypt_hash = std::unique_ptr<void, detail::BcryptHashDestroyer>;
+// GetEnvironmentStringsW's block.
+using unique_environment_strings = std::unique_ptr<wchar_t, detail::EnvironmentStringsFreer>;
 
 // FindFirstFileW/FindFirstFileExW search; INVALID_HANDLE_VALUE counts as empty.
 class unique_find {

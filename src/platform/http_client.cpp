@@ -15,7 +15,9 @@
 #include "platform/environment.h"
 #include "platform/system_error.h"
 #include "platform/utf16.h"
-#include "platform/winhttp_handle.h"
+#include "platform/handles.h"
+#include "platform/secret.h"
+#include "platform/string_buffer.h"
 
 namespace tovi::platform {
 
@@ -65,16 +67,17 @@ std::string userAgentOf(const HttpGetRequest& request) {
 }
 
 std::optional<std::wstring> queryHeader(HINTERNET request, DWORD info) {
-    DWORD size = 0;
-    WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
-                        &size, WINHTTP_NO_HEADER_INDEX);
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
-    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-    if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX))
-        return std::nullopt;
-    value.resize(size / sizeof(wchar_t));
-    return value;
+    Result<std::wstring> value = readGrowingText([&](wchar_t* buffer, std::size_t capacity) -> Result<std::size_t> {
+        DWORD bytes = capacityOf(capacity * sizeof(wchar_t));
+        if (WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, buffer, &bytes,
+                                WINHTTP_NO_HEADER_INDEX))
+            return bytes / sizeof(wchar_t);
+        // When too small, bytes is the size needed, terminator included.
+        if (GetLastError() == ERROR_INSUFFICIENT_BUFFER) return bytes / sizeof(wchar_t);
+        return lastError();
+    });
+    if (!value) return std::nullopt;
+    return std::move(*value);
 }
 
 void restrictFeatures(HINTERNET request) {
@@ -120,22 +123,136 @@ Status readBody(HINTERNET request, Clock::time_point deadline, std::size_t limit
     return {};
 }
 
+// The request's header lines in the form WinHTTP takes them. A credential's copy is
+// wiped when the exchange is over.
+struct HeaderLines {
+    std::vector<std::wstring> lines;
+    std::vector<bool> credential;
+    HeaderLines() = default;
+    HeaderLines(const HeaderLines&) = delete;
+    HeaderLines& operator=(const HeaderLines&) = delete;
+    ~HeaderLines() {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (credential[i]) wipe(lines[i]);
+    }
+};
+
+// The proxy's user name and password, wiped when the exchange is over.
+struct ProxyLogin {
+    std::wstring user;
+    std::wstring password;
+    ProxyLogin() = default;
+    ProxyLogin(const ProxyLogin&) = delete;
+    ProxyLogin& operator=(const ProxyLogin&) = delete;
+    ~ProxyLogin() { wipe(password); }
+    bool empty() const { return user.empty() && password.empty(); }
+};
+
+Status prepareHeaders(const HttpGetRequest& request, HeaderLines& out) {
+    for (const HttpHeader& h : request.headers) {
+        auto value = headerValue(h.value);
+        if (!value || h.name.find_first_of(":\r\n") != std::string::npos)
+            return systemError(ERROR_WINHTTP_INVALID_HEADER);
+        std::string line = h.name + ": " + *value;
+        out.lines.push_back(utf16(line));
+        out.credential.push_back(h.credential);
+        if (h.credential) {
+            wipe(*value);
+            wipe(line);
+        }
+    }
+    return {};
+}
+
+struct Hop {
+    unique_hinternet session;
+    unique_hinternet connection;
+    unique_hinternet request;
+};
+
+// A session per hop: the proxy can differ between hops. Windows would also take a
+// proxy set on the request handle (WINHTTP_OPTION_PROXY), but Wine ignores that, so
+// each hop's session names its own.
+Result<Hop> openHop(const HttpUrl& url, const std::string& proxy, const std::wstring& agent) {
+    Hop hop;
+    const std::wstring proxyName = utf16(proxy);
+    hop.session.reset(proxy.empty()
+                          ? WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                        WINHTTP_NO_PROXY_BYPASS, 0)
+                          : WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxyName.c_str(),
+                                        WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!hop.session) return lastError();
+    enableModernTls(hop.session.get());
+
+    std::string host = url.host;
+    if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+    hop.connection.reset(WinHttpConnect(hop.session.get(), utf16(host).c_str(), url.port, 0));
+    if (!hop.connection) return lastError();
+    const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
+                        (url.secure ? WINHTTP_FLAG_SECURE : 0);
+    hop.request.reset(WinHttpOpenRequest(hop.connection.get(), L"GET", utf16(url.target).c_str(), nullptr,
+                                         WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+    if (!hop.request) return lastError();
+    restrictFeatures(hop.request.get());
+    return hop;
+}
+
+Status addHeaders(HINTERNET request, const HeaderLines& headers, bool withCredentials) {
+    for (size_t i = 0; i < headers.lines.size(); ++i) {
+        if (headers.credential[i] && !withCredentials) continue;
+        if (!WinHttpAddRequestHeaders(request, headers.lines[i].c_str(), static_cast<DWORD>(-1L),
+                                      WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
+            return lastError();
+    }
+    return {};
+}
+
+// The strongest scheme the proxy offers that a user name and password can answer.
+std::optional<DWORD> proxyScheme(HINTERNET request) {
+    DWORD supported = 0, first = 0, target = 0;
+    if (!WinHttpQueryAuthSchemes(request, &supported, &first, &target)) return std::nullopt;
+    for (const DWORD scheme : {WINHTTP_AUTH_SCHEME_NEGOTIATE, WINHTTP_AUTH_SCHEME_NTLM,
+                               WINHTTP_AUTH_SCHEME_DIGEST, WINHTTP_AUTH_SCHEME_BASIC})
+        if (supported & scheme) return scheme;
+    return std::nullopt;
+}
+
+Result<DWORD> statusCodeOf(HINTERNET request) {
+    DWORD status = 0;
+    DWORD size = sizeof(status);
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+        return lastError();
+    return status;
+}
+
+// Sends the request and waits for the response headers; a proxy that asks for a
+// login (407) gets the one from the proxy setting, once.
+Result<DWORD> sendAndReceive(HINTERNET request, Clock::time_point deadline, const ProxyLogin& login) {
+    for (bool loginSent = false;; loginSent = true) {
+        if (!applyTimeLeft(request, deadline)) return timedOut();
+        if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
+            return lastError();
+        if (!applyTimeLeft(request, deadline)) return timedOut();
+        if (!WinHttpReceiveResponse(request, nullptr)) return lastError();
+        Result<DWORD> status = statusCodeOf(request);
+        if (!status || *status != HTTP_STATUS_PROXY_AUTH_REQ || loginSent || login.empty()) return status;
+        const std::optional<DWORD> scheme = proxyScheme(request);
+        if (!scheme) return status;
+        if (!WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_PROXY, *scheme, login.user.c_str(),
+                                   login.password.c_str(), nullptr))
+            return lastError();
+    }
+}
+
 // The exchange itself, on the calling thread; every step gets only the time
 // left. bodyStarted turns true once the headers are in and the body is read.
 HttpResponse exchange(const HttpGetRequest& request, Clock::time_point deadline,
                       std::atomic<bool>& bodyStarted) {
     const std::optional<HttpUrl> first = parseHttpUrl(request.url);
     if (!first) return failure(HttpOutcome::badAddress, systemError(ERROR_WINHTTP_INVALID_URL));
-
-    std::vector<std::wstring> lines;
-    std::vector<bool> credential;
-    for (const HttpHeader& h : request.headers) {
-        const auto value = headerValue(h.value);
-        if (!value || h.name.find_first_of(":\r\n") != std::string::npos)
-            return failure(HttpOutcome::noResponse, systemError(ERROR_WINHTTP_INVALID_HEADER));
-        lines.push_back(utf16(h.name + ": " + *value));
-        credential.push_back(h.credential);
-    }
+    HeaderLines headers;
+    if (Status s = prepareHeaders(request, headers); !s) return failure(HttpOutcome::noResponse, s.error());
 
     const ProxyEnvironment proxies{getEnv("HTTPS_PROXY"), getEnv("HTTP_PROXY"), getEnv("NO_PROXY")};
     const std::wstring agent = utf16(userAgentOf(request));
@@ -145,66 +262,35 @@ HttpResponse exchange(const HttpGetRequest& request, Clock::time_point deadline,
         const HttpUrl& url = policy.current();
         const Result<std::string> proxy = chooseProxy(url, proxies);
         if (!proxy) return failure(HttpOutcome::noResponse, proxy.error());
-        // A session per hop: the proxy can differ between hops, and Wine ignores
-        // a proxy set on a request handle.
-        const std::wstring proxyName = utf16(*proxy);
-        unique_hinternet session(
-            proxy->empty()
-                ? WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                              WINHTTP_NO_PROXY_BYPASS, 0)
-                : WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxyName.c_str(),
-                              WINHTTP_NO_PROXY_BYPASS, 0));
-        if (!session) return failure(HttpOutcome::noResponse, lastError());
-        enableModernTls(session.get());
-
-        std::string host = url.host;
-        if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
-        unique_hinternet connection(WinHttpConnect(session.get(), utf16(host).c_str(), url.port, 0));
-        if (!connection) return failure(HttpOutcome::noResponse, lastError());
-        const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
-                            (url.secure ? WINHTTP_FLAG_SECURE : 0);
-        unique_hinternet req(WinHttpOpenRequest(connection.get(), L"GET", utf16(url.target).c_str(),
-                                                nullptr, WINHTTP_NO_REFERER,
-                                                WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
-        if (!req) return failure(HttpOutcome::noResponse, lastError());
-        restrictFeatures(req.get());
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (credential[i] && !policy.sendCredential()) continue;
-            if (!WinHttpAddRequestHeaders(req.get(), lines[i].c_str(), static_cast<DWORD>(-1L),
-                                          WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
-                return failure(HttpOutcome::noResponse, lastError());
+        ProxyLogin login;
+        if (!proxy->empty()) {
+            ProxyCredentials credentials = proxyCredentials(url, proxies);
+            login.user = utf16(credentials.user);
+            login.password = utf16(credentials.password);
+            wipe(credentials.password);
         }
+        Result<Hop> hop = openHop(url, *proxy, agent);
+        if (!hop) return failure(HttpOutcome::noResponse, hop.error());
+        HINTERNET req = hop->request.get();
+        if (Status s = addHeaders(req, headers, policy.sendCredential()); !s)
+            return failure(HttpOutcome::noResponse, s.error());
+        const Result<DWORD> status = sendAndReceive(req, deadline, login);
+        if (!status) return failure(HttpOutcome::noResponse, status.error());
 
-        if (!applyTimeLeft(req.get(), deadline)) return failure(HttpOutcome::noResponse, timedOut());
-        if (!WinHttpSendRequest(req.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                                WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
-            return failure(HttpOutcome::noResponse, lastError());
-        if (!applyTimeLeft(req.get(), deadline)) return failure(HttpOutcome::noResponse, timedOut());
-        if (!WinHttpReceiveResponse(req.get(), nullptr))
-            return failure(HttpOutcome::noResponse, lastError());
-
-        DWORD status = 0;
-        DWORD size = sizeof(status);
-        if (!WinHttpQueryHeaders(req.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                                 WINHTTP_NO_HEADER_INDEX))
-            return failure(HttpOutcome::noResponse, lastError());
-
-        if (isRedirectStatus(static_cast<int>(status))) {
-            const auto location = queryHeader(req.get(), WINHTTP_QUERY_LOCATION);
+        if (isRedirectStatus(static_cast<int>(*status))) {
+            const auto location = queryHeader(req, WINHTTP_QUERY_LOCATION);
             // A redirect without a Location is an ordinary reply.
             if (location && !location->empty()) {
                 if (!policy.follow(utf8(*location)))
-                    return failure(HttpOutcome::noResponse,
-                                   systemError(ERROR_WINHTTP_REDIRECT_FAILED));
+                    return failure(HttpOutcome::noResponse, systemError(ERROR_WINHTTP_REDIRECT_FAILED));
                 continue;
             }
         }
 
         HttpResponse response;
-        response.status = static_cast<int>(status);
+        response.status = static_cast<int>(*status);
         bodyStarted = true;
-        if (Status read = readBody(req.get(), deadline, request.maxBodyBytes, response.body); !read)
+        if (Status read = readBody(req, deadline, request.maxBodyBytes, response.body); !read)
             return failure(HttpOutcome::bodyUnreadable, read.error());
         response.outcome = HttpOutcome::reply;
         return response;
@@ -221,13 +307,18 @@ struct Pending {
 
 }  // namespace
 
+HttpHeader::~HttpHeader() {
+    if (credential) wipe(value);
+}
+
 HttpResponse httpGet(const HttpGetRequest& request) {
     const Clock::time_point deadline = Clock::now() + request.timeout;
     // A server that sends its headers a byte at a time keeps a single WinHTTP
-    // call alive past any time-out, and closing the handle from another thread
-    // does not interrupt it under Wine. So the exchange runs on a thread of its
-    // own and the caller stops waiting at the deadline; the thread ends by itself
-    // when its current call returns.
+    // call alive past any time-out (WinHTTP's time-outs bound each operation, on
+    // Windows as under Wine). Windows ends a blocked call when another thread
+    // closes its handle; Wine does not. So the exchange runs on a thread of its own
+    // and the caller stops waiting at the deadline; the thread ends by itself when
+    // its current call returns.
     auto pending = std::make_shared<Pending>();
     try {
         std::thread([pending, request, deadline] {

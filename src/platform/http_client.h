@@ -15,7 +15,8 @@ namespace tovi::platform {
 struct HttpHeader {
     std::string name;
     std::string value;
-    bool credential = false;  // withheld on redirects to other hosts
+    bool credential = false;  // withheld on redirects to other hosts; wiped when let go
+    ~HttpHeader();
 };
 
 struct HttpGetRequest {

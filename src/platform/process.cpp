@@ -4,38 +4,45 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cwchar>
 
 #include "core/command_line.h"
 #include "core/command_output.h"
 #include "core/text.h"
+#include "platform/command_watch.h"
 #include "platform/environment.h"
 #include "platform/handles.h"
+#include "platform/search_path.h"
 #include "platform/system_error.h"
 #include "platform/utf16.h"
 
 namespace tovi::platform {
 namespace {
 
-// After the process exits, a grandchild may still hold the output open; it gets
-// this long to finish writing before the Client stops reading (it is not killed).
-constexpr std::chrono::milliseconds kAfterExitGrace{2000};
-// After a kill the tree is gone and the pipe ends at once; this only bounds the wait
-// when the system refused the job and a grandchild survived.
-constexpr std::chrono::milliseconds kAfterKillGrace{2000};
-constexpr DWORD kKilledExitCode = 1;
-
 const char kTimedOut[] = "операция превысила время ожидания";
 
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(utf16(path).c_str()); }
+
 bool isFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(utf16(path).c_str());
+    const DWORD attributes = attributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string systemCmdPath() {
+bool isFolderPath(const std::string& path) {
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string systemFolder() {
     wchar_t folder[MAX_PATH];
     const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return "cmd.exe";
-    return utf8(std::wstring_view(folder, n)) + "\\cmd.exe";
+    if (n == 0 || n >= MAX_PATH) return {};
+    return utf8(std::wstring_view(folder, n));
+}
+
+std::string systemCmdPath() {
+    const std::string folder = systemFolder();
+    return folder.empty() ? "cmd.exe" : folder + "\\cmd.exe";
 }
 
 unique_handle openNullDevice(bool forWriting) {
@@ -70,22 +77,35 @@ Result<OutputPipe> makeOutputPipe() {
     return pipe;
 }
 
-// A job that kills every process in it when its last handle closes.
-unique_handle makeKillingJob() {
-    unique_handle job(CreateJobObjectW(nullptr, nullptr));
-    if (!job) return job;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
-    info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &info, sizeof info))
-        job.reset();
-    return job;
-}
+// A job for the command's whole process tree, so that a deadline can end all of it
+// at once. It has no kill-on-close limit: when the Client exits (the window closed
+// during an install) the command runs on to its end instead of being cut off half
+// way through an npm or winget run; only the deadline kills the tree.
+unique_handle makeTreeJob() { return unique_handle(CreateJobObjectW(nullptr, nullptr)); }
 
-// Lets the processes still in the job outlive it: an updater may leave a helper
-// behind on purpose.
-void releaseJob(HANDLE job) {
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
-    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
+// This process's environment block with PATH set to path, entries kept in the
+// case-insensitive order of their names that Windows expects of a block.
+std::wstring environmentWithPath(const std::string& path) {
+    const std::wstring entry = L"PATH=" + utf16(path);
+    std::wstring block;
+    bool placed = false;
+    const unique_environment_strings strings(GetEnvironmentStringsW());
+    for (const wchar_t* e = strings.get(); e && *e; e += std::wcslen(e) + 1) {
+        const std::wstring_view current(e);
+        // Entries of hidden drive folders ("=C:=...") have no name before their "=".
+        const size_t equals = current.find(L'=', 1);
+        const std::wstring name(current.substr(0, equals));
+        const int order = CompareStringOrdinal(name.c_str(), -1, L"PATH", -1, TRUE);
+        if (order == CSTR_EQUAL) continue;
+        if (!placed && order == CSTR_GREATER_THAN) {
+            block.append(entry).push_back(L'\0');
+            placed = true;
+        }
+        block.append(current).push_back(L'\0');
+    }
+    if (!placed) block.append(entry).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
 }
 
 struct StartedProcess {
@@ -137,34 +157,94 @@ Result<StartedProcess> createProcess(const PreparedCommand& command, HANDLE in, 
     const std::wstring application = utf16(command.program);
     std::wstring line = utf16(command.commandLine);
     const std::wstring folder = utf16(command.workingFolder);
+    std::wstring environment;
+    if (command.searchPath) environment = environmentWithPath(*command.searchPath);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                        environment.empty() ? nullptr : environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &si.StartupInfo, &pi))
         return lastError();
     return StartedProcess{unique_handle(pi.hProcess), unique_handle(pi.hThread)};
 }
 
-DWORD millisecondsUntil(Clock::time_point when) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
-    if (left.count() <= 0) return 0;
-    return static_cast<DWORD>(std::min<long long>(left.count(), INFINITE - 1));
+// The three standard handles of a command that runs with collected output.
+struct ChildHandles {
+    OutputPipe output;
+    unique_handle input;    // the null device
+    unique_handle discard;  // the null device, for standard error when it is not kept
+    HANDLE errorTarget() const { return discard ? discard.get() : output.write.get(); }
+    void closeChildEnds() {
+        output.write.reset();
+        input.reset();
+        discard.reset();
+    }
+};
+
+Result<ChildHandles> openChildHandles(OutputMode mode) {
+    Result<OutputPipe> pipe = makeOutputPipe();
+    if (!pipe) return pipe.error();
+    ChildHandles handles{std::move(*pipe), openNullDevice(false), {}};
+    if (mode == OutputMode::StandardOutput) {
+        handles.discard = openNullDevice(true);
+        if (!handles.discard) return lastError();
+    }
+    if (!handles.input) return lastError();
+    return handles;
+}
+
+// Success for exit code 0; the deadline's text when the tree was killed or the
+// process outlived the wait; else "exit status N".
+Status exitStatusOf(HANDLE process, const CommandWatch& watch) {
+    if (watch.timedOut()) return Error{kTimedOut};
+    if (!watch.exited() && WaitForSingleObject(process, 0) != WAIT_OBJECT_0) return Error{kTimedOut};
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process, &code)) return lastError();
+    if (code != 0) return Error{exitStatusText(code), code};
+    return {};
 }
 
 }  // namespace
 
-Result<std::string> findProgram(std::string_view name) {
-    auto found = findOnSearchPath(name, getEnv("PATH"), getEnv("PATHEXT"), isFile);
+Status excludeWorkingFolderFromCommandSearch() {
+    return setEnv(kNoCurrentFolderSearchVariable, "1");
+}
+
+std::string commandWorkingFolder() {
+    const std::string profile = getEnv("USERPROFILE");
+    if (!profile.empty() && isFolderPath(profile)) return profile;
+    return systemFolder();
+}
+
+namespace {
+
+Result<std::string> findProgramOn(std::string_view name, const std::string& searchPath) {
+    auto found = findOnSearchPath(name, searchPath, getEnv("PATHEXT"), isFile);
     if (!found) return Error{"команда " + trimSpace(name) + " не найдена"};
     return *found;
 }
 
+}  // namespace
+
+Result<std::string> findProgram(std::string_view name) { return findProgramOn(name, currentSearchPath()); }
+
+namespace {
+
+// The program argv names, found on the search path given.
+Result<std::string> programOf(const std::vector<std::string>& argv, const std::string& searchPath) {
+    if (argv.empty() || trimSpace(argv.front()).empty()) return Error{"команда не задана"};
+    return findProgramOn(argv.front(), searchPath);
+}
+
+}  // namespace
+
 Result<PreparedCommand> commandContext(const CommandContext& context,
                                        const std::vector<std::string>& argv) {
-    if (argv.empty() || trimSpace(argv.front()).empty()) return Error{"команда не задана"};
-    Result<std::string> found = findProgram(argv.front());
+    std::string searchPath = currentSearchPath();
+    Result<std::string> found = programOf(argv, searchPath);
     if (!found) return found.error();
     const std::vector<std::string> rest(argv.begin() + 1, argv.end());
     PreparedCommand command;
+    command.searchPath = std::move(searchPath);
     if (isBatchFile(*found)) {
         // Taken from the system folder, never from the search path.
         command.program = systemCmdPath();
@@ -178,6 +258,7 @@ Result<PreparedCommand> commandContext(const CommandContext& context,
         command.commandLine = windowsCommandLine(args);
     }
     command.deadline = context.deadline();
+    command.workingFolder = commandWorkingFolder();
     prepareCommand(command);
     return command;
 }
@@ -185,39 +266,31 @@ Result<PreparedCommand> commandContext(const CommandContext& context,
 void prepareCommand(PreparedCommand& command) { command.hidden = true; }
 
 Result<PreparedCommand> plainCommand(const std::vector<std::string>& argv) {
-    if (argv.empty() || trimSpace(argv.front()).empty()) return Error{"команда не задана"};
-    Result<std::string> found = findProgram(argv.front());
+    std::string searchPath = currentSearchPath();
+    Result<std::string> found = programOf(argv, searchPath);
     if (!found) return found.error();
     std::vector<std::string> args = argv;
     args.front() = *found;
     PreparedCommand command;
+    command.searchPath = std::move(searchPath);
     command.program = *found;
     command.commandLine = windowsCommandLine(args);
+    command.workingFolder = commandWorkingFolder();
     return command;
 }
 
 CommandRun runCommand(const PreparedCommand& command, OutputMode mode) {
     CommandRun run;
-    Result<OutputPipe> pipe = makeOutputPipe();
-    if (!pipe) {
-        run.status = pipe.error();
+    Result<ChildHandles> handles = openChildHandles(mode);
+    if (!handles) {
+        run.status = handles.error();
         return run;
     }
-    unique_handle input = openNullDevice(false);
-    unique_handle discard;
-    if (mode == OutputMode::StandardOutput) discard = openNullDevice(true);
-    if (!input || (mode == OutputMode::StandardOutput && !discard)) {
-        run.status = lastError();
-        return run;
-    }
-    unique_handle job = makeKillingJob();
-    Result<StartedProcess> process =
-        createProcess(command, input.get(), pipe->write.get(),
-                      mode == OutputMode::Merged ? pipe->write.get() : discard.get(), true);
+    unique_handle job = makeTreeJob();
+    Result<StartedProcess> process = createProcess(command, handles->input.get(), handles->output.write.get(),
+                                                   handles->errorTarget(), true);
     // Only the child holds the writing end now: its exit ends the pipe.
-    pipe->write.reset();
-    input.reset();
-    discard.reset();
+    handles->closeChildEnds();
     if (!process) {
         run.status = process.error();
         return run;
@@ -228,93 +301,11 @@ CommandRun runCommand(const PreparedCommand& command, OutputMode mode) {
     ResumeThread(process->thread.get());
     run.started = true;
 
-    unique_handle readDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = readDone.get();
-    char buffer[16384];
-    Utf8ChunkDecoder decoder;
-    bool reading = false, ended = false, exited = false, killed = false;
-    std::optional<Clock::time_point> giveUpAt;
-    const HANDLE read = pipe->read.get();
-
-    while (!(ended && exited)) {
-        if (!ended && !reading) {
-            ResetEvent(readDone.get());
-            DWORD got = 0;
-            if (ReadFile(read, buffer, sizeof buffer, &got, &overlapped) ||
-                GetLastError() == ERROR_MORE_DATA) {
-                GetOverlappedResult(read, &overlapped, &got, TRUE);
-                run.output += decoder.feed(std::string_view(buffer, got));
-                continue;
-            }
-            if (GetLastError() == ERROR_IO_PENDING) {
-                reading = true;
-            } else {
-                ended = true;  // broken pipe: every writer has closed it
-                continue;
-            }
-        }
-        HANDLE waitFor[2];
-        DWORD count = 0;
-        if (reading) waitFor[count++] = readDone.get();
-        if (!exited) waitFor[count++] = process->process.get();
-        DWORD limit = INFINITE;
-        if (command.deadline && !killed && !exited) limit = millisecondsUntil(*command.deadline);
-        if (giveUpAt) limit = std::min(limit, millisecondsUntil(*giveUpAt));
-        const DWORD woke = WaitForMultipleObjects(count, waitFor, FALSE, limit);
-        if (woke < WAIT_OBJECT_0 + count) {
-            const HANDLE which = waitFor[woke - WAIT_OBJECT_0];
-            if (which == readDone.get()) {
-                reading = false;
-                DWORD got = 0;
-                if (GetOverlappedResult(read, &overlapped, &got, FALSE) ||
-                    GetLastError() == ERROR_MORE_DATA) {
-                    run.output += decoder.feed(std::string_view(buffer, got));
-                } else {
-                    ended = true;
-                }
-            } else {
-                exited = true;
-                if (!giveUpAt) giveUpAt = Clock::now() + kAfterExitGrace;
-            }
-        } else if (woke == WAIT_TIMEOUT) {
-            if (giveUpAt && Clock::now() >= *giveUpAt) break;
-            if (!exited && !killed) {
-                killed = true;
-                run.timedOut = true;
-                if (job) {
-                    TerminateJobObject(job.get(), kKilledExitCode);
-                } else {
-                    TerminateProcess(process->process.get(), kKilledExitCode);
-                }
-                giveUpAt = Clock::now() + kAfterKillGrace;
-            }
-        } else {
-            run.status = lastError();
-            break;
-        }
-    }
-    if (reading) {
-        CancelIoEx(read, &overlapped);
-        DWORD got = 0;
-        if (GetOverlappedResult(read, &overlapped, &got, TRUE))
-            run.output += decoder.feed(std::string_view(buffer, got));
-    }
-    run.output += decoder.finish();
-    if (job && !killed) releaseJob(job.get());
-
-    if (run.timedOut) {
-        run.status = Error{kTimedOut};
-    } else if (run.status.ok()) {
-        DWORD code = 0;
-        if (!exited && WaitForSingleObject(process->process.get(), 0) != WAIT_OBJECT_0) {
-            run.status = Error{kTimedOut};
-        } else if (!GetExitCodeProcess(process->process.get(), &code)) {
-            run.status = lastError();
-        } else if (code != 0) {
-            run.status = Error{exitStatusText(code), code};
-        }
-    }
+    CommandWatch watch(handles->output.read.get(), process->process.get(), job.get(), command.deadline);
+    const Status watched = watch.run();
+    run.output = watch.takeOutput();
+    run.timedOut = watch.timedOut();
+    run.status = watched ? exitStatusOf(process->process.get(), watch) : watched;
     return run;
 }
 

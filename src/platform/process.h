@@ -34,14 +34,34 @@ struct PreparedCommand {
     std::string commandLine;  // the line the program receives
     std::optional<Clock::time_point> deadline;
     bool hidden = false;        // no window shows; a console program gets a hidden console
-    std::string workingFolder;  // empty: the Client's own
+    std::string workingFolder;  // commandWorkingFolder(); empty: the Client's own
+    // The PATH the program gets (currentSearchPath() when it was looked up);
+    // nothing: this process's own.
+    std::optional<std::string> searchPath;
 };
 
-// The program's full path on the search path (PATH and PATHEXT of this process).
+// The variable that tells Windows not to look for a bare program name in the current
+// folder before the search path: CreateProcess's own search, cmd.exe (which npm's
+// .cmd shims use to start a bare "node") and the search of every child, which
+// inherits it, all honour it (NeedCurrentDirectoryForExePath).
+inline constexpr char kNoCurrentFolderSearchVariable[] = "NoDefaultCurrentDirectoryInExePath";
+
+// Sets that variable in this process. The Client calls it first thing at start: it
+// is often started from the folder it was downloaded to, where a planted node.exe
+// or git.exe must never run in place of the real one.
+Status excludeWorkingFolderFromCommandSearch();
+
+// The fixed folder every command prepared here runs in: the user's profile (the
+// system folder when the profile is not set), never the folder the Client was
+// started from.
+std::string commandWorkingFolder();
+
+// The program's full path on the search path as it is now (currentSearchPath(), so
+// a folder an installer has just added counts) with this process's PATHEXT.
 Result<std::string> findProgram(std::string_view name);
 
 // Prepares argv (program first) under the context's deadline: the program is looked
-// up on the search path; a ".cmd" or ".bat" file runs through cmd.exe /d /c with
+// up on the search path as it is now, which is also the PATH the program gets; a ".cmd" or ".bat" file runs through cmd.exe /d /c with
 // its full path; every other element is passed as one argument. Fails with
 // "команда не задана" for an empty vector or a blank program, else with the lookup's
 // error.
@@ -69,8 +89,10 @@ struct CommandRun {
 };
 
 // Starts the command with standard input on the null device, collects its output
-// and waits for it. The process and everything it starts run in one job: when the
-// deadline passes the whole tree is killed, so no grandchild keeps the output open.
+// (the last MiB of it) and waits for it. The process and everything it starts run
+// in one job: when the deadline passes the whole tree is killed, so no grandchild
+// keeps the output open. Nothing else kills it: a command still running when the
+// Client exits runs on to its end.
 CommandRun runCommand(const PreparedCommand& command, OutputMode mode);
 
 // Starts the command without waiting and keeps no handle on it: no input, output to

@@ -2,23 +2,21 @@
 
 #include <windows.h>
 
+#include "platform/string_buffer.h"
 #include "platform/utf16.h"
 
 namespace tovi::platform {
 
 std::string temporaryFolder() {
-    std::wstring buffer(MAX_PATH + 1, L'\0');
-    for (;;) {
-        const DWORD n = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
-        if (n == 0) return {};
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            break;
-        }
-        buffer.resize(n);  // too small: n is the size needed
-    }
-    while (buffer.size() > 3 && (buffer.back() == L'\\' || buffer.back() == L'/')) buffer.pop_back();
-    return utf8(buffer);
+    Result<std::wstring> folder = readGrowingText([](wchar_t* buffer, std::size_t capacity) -> Result<std::size_t> {
+        const DWORD n = GetTempPathW(capacityOf(capacity), buffer);
+        if (n == 0) return lastError();
+        return n;  // when too small: the size needed, terminator included
+    });
+    if (!folder) return {};
+    std::wstring& path = *folder;
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    return utf8(path);
 }
 
 }  // namespace tovi::platform

@@ -20,7 +20,8 @@ constexpr char kKey[] = "sk-test-0123456789abcdef";
 class GatewayTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!gw::available()) GTEST_SKIP() << "the test gateway is not running";
+        // A gateway that failed to start must not leave these tests unrun and green.
+        ASSERT_TRUE(gw::available()) << "the test gateway is not running (tools/with-test-gateway.sh)";
         tag_ = gw::freshTag();
     }
     std::string http(const std::string& scenario) const {

@@ -7,6 +7,7 @@
 
 #include "agent_profile_fixture.h"
 #include "platform/environment.h"
+#include "platform/handles.h"
 #include "platform/utf16.h"
 
 namespace tovi::agents {
@@ -99,6 +100,37 @@ TEST_F(BackupTest, AFileWithoutBackupStaysWhileTheOthersAreRestored) {
     ASSERT_TRUE(restoreAgentFiles(agent("codex-cli")));
     EXPECT_EQ(dir.bytes("home\\.codex\\config.toml"), "toml");
     EXPECT_EQ(dir.bytes("home\\.codex\\auth.json"), "new since");
+}
+
+// A restore replaces the file through a temporary one: a reader of the current file
+// keeps it whole, and a read-only file is refused and kept.
+TEST_F(BackupTest, RestoreReplacesTheFileAndRefusesAReadOnlyOne) {
+    dir.put("home\\.grok\\config.toml", "backed up");
+    ASSERT_TRUE(backupAgentFiles(agent("grok")));
+    const std::string current(20000, 'c');
+    dir.put("home\\.grok\\config.toml", current);
+    const std::wstring wide = platform::utf16(dir.path("home\\.grok\\config.toml"));
+    {
+        platform::unique_handle reader(CreateFileW(wide.c_str(), GENERIC_READ,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(restoreAgentFiles(agent("grok")));
+        std::string seen(current.size() + 1, '\0');
+        DWORD got = 0;
+        ASSERT_TRUE(ReadFile(reader.get(), seen.data(), static_cast<DWORD>(seen.size()), &got, nullptr));
+        seen.resize(got);
+        EXPECT_EQ(seen, current) << "the file was written into";
+    }
+    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), "backed up");
+
+    dir.put("home\\.grok\\config.toml", "mine, read-only");
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    const Status refused = restoreAgentFiles(agent("grok"));
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(refused.error().code, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED)) << refused.text();
+    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), "mine, read-only");
+    EXPECT_FALSE(dir.exists("home\\.grok\\config.toml.tovihub-old"));
 }
 
 TEST_F(BackupTest, TwoBackupsInOneMillisecondLeaveOneFile) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "agent_profile_fixture.h"
+#include "agents/backup.h"
 #include "core/agent_json_values.h"
 #include "core/json_object_merge.h"
 #include "core/toml_compose.h"
@@ -36,6 +37,11 @@ std::optional<std::string> userEnvironmentValue(const wchar_t* name) {
 
 class ConfigureTest : public AgentProfileTest {
 protected:
+    struct Target {
+        const char* agent;
+        const char* file;
+    };
+
     void TearDown() override {
         RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Environment", L"TOVIHUB_API_KEY");
         AgentProfileTest::TearDown();
@@ -205,60 +211,106 @@ TEST_F(ConfigureTest, AnUnexpandedProfileFolderIsNoPath) {
     EXPECT_TRUE(std::filesystem::is_empty(platform::utf16(dir.path(""))));
 }
 
-// A target that cannot be written: the platform's error, and the file as it was.
+// A target that cannot be written: the platform's error, and the file as it was,
+// with nothing left beside it.
 class UnwritableTargetTest : public ConfigureTest {
 protected:
-    struct Target {
-        const char* agent;
-        const char* file;
-    };
     static constexpr Target kTargets[] = {
-        {"grok", "home\\.grok\\config.toml"},       // written in place
-        {"hermes", "local\\hermes\\config.yaml"},   // written in place
-        {"openclaw", "home\\.openclaw\\openclaw.json"},  // replaced through a temporary file
+        {"grok", "home\\.grok\\config.toml"},
+        {"hermes", "local\\hermes\\config.yaml"},
+        {"codex-cli", "home\\.codex\\config.toml"},
+        {"openclaw", "home\\.openclaw\\openclaw.json"},
+        {"claude", "home\\.claude\\settings.json"},
     };
-    static constexpr char kBefore[] = "{}";
+    // A content each writer accepts, so that only the file itself can refuse.
+    static std::string before(const Target& t) {
+        return std::string_view(t.file).ends_with(".json") ? "{}" : "# mine\n";
+    }
 
     void expectRefused(const Target& t, DWORD code) {
         const Status s = configureAgent(t.agent, kKey, kRoot);
         EXPECT_FALSE(s);
         EXPECT_EQ(s.error().code, static_cast<std::uint32_t>(code)) << s.text();
         EXPECT_FALSE(s.text().empty());
+        EXPECT_FALSE(dir.exists(std::string(t.file) + ".tovihub-old"));
     }
 };
 
 TEST_F(UnwritableTargetTest, ALockedTarget) {
     for (const auto& t : kTargets) {
         SCOPED_TRACE(t.agent);
-        dir.put(t.file, kBefore);
+        dir.put(t.file, before(t));
         platform::unique_handle lock(CreateFileW(platform::utf16(dir.path(t.file)).c_str(),
                                                  GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(lock);
         expectRefused(t, ERROR_SHARING_VIOLATION);
         lock.reset();
-        EXPECT_EQ(dir.bytes(t.file), kBefore);
+        EXPECT_EQ(dir.bytes(t.file), before(t));
     }
 }
 
+// The product itself honours the attribute, so this holds for a user whose system
+// enforces it and for a process allowed to ignore it (root under Wine) alike.
 TEST_F(UnwritableTargetTest, AReadOnlyTarget) {
     for (const auto& t : kTargets) {
         SCOPED_TRACE(t.agent);
-        dir.put(t.file, kBefore);
+        dir.put(t.file, before(t));
         const std::wstring wide = platform::utf16(dir.path(t.file));
         ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
-        // Wine run by root writes read-only files all the same; Windows refuses.
-        platform::unique_handle probe(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (probe) {
-            probe.reset();
-            SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-            GTEST_SKIP() << "this system lets the read-only file be written";
-        }
         expectRefused(t, ERROR_ACCESS_DENIED);
+        EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
         SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-        EXPECT_EQ(dir.bytes(t.file), kBefore);
+        EXPECT_EQ(dir.bytes(t.file), before(t));
     }
+}
+
+// Every file is written to a temporary file and then replaces the old one, so a
+// failed write can never leave it half-written: an agent that has the old file
+// open goes on reading it whole while the new one takes its place.
+TEST_F(ConfigureTest, EveryWriterReplacesTheFileInsteadOfWritingIntoIt) {
+    const Target kWritten[] = {
+        {"grok", "home\\.grok\\config.toml"},       {"hermes", "local\\hermes\\config.yaml"},
+        {"codex-cli", "home\\.codex\\config.toml"}, {"openclaw", "home\\.openclaw\\config.yml"},
+        {"claude", "home\\.claude\\settings.json"},
+    };
+    for (const auto& t : kWritten) {
+        SCOPED_TRACE(t.agent);
+        const std::string before = "# " + std::string(5000, 'x') + "\n";
+        dir.put(t.file, t.agent == std::string("claude") ? "{}" : before);
+        const std::string old = dir.bytes(t.file).value();
+        platform::unique_handle reader(CreateFileW(platform::utf16(dir.path(t.file)).c_str(), GENERIC_READ,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(reader);
+        const Status s = configureAgent(t.agent, kKey, kRoot);
+        ASSERT_TRUE(s) << s.text();
+        std::string seen(old.size() + 1, '\0');
+        DWORD got = 0;
+        ASSERT_TRUE(ReadFile(reader.get(), seen.data(), static_cast<DWORD>(seen.size()), &got, nullptr));
+        seen.resize(got);
+        EXPECT_EQ(seen, old) << "the old file was written into";
+        reader.reset();
+        EXPECT_NE(dir.bytes(t.file), old);
+        EXPECT_FALSE(dir.exists(std::string(t.file) + ".tovihub-tmp"));
+        EXPECT_FALSE(dir.exists(std::string(t.file) + ".tovihub-old"));
+    }
+}
+
+// Connecting applies the gateway profile in the library's _meta.json; a restore
+// must put the user's own applied configuration back.
+TEST_F(ConfigureTest, RestoreAfterAConnectPutsBackTheUsersClaudeDesktopLibrary) {
+    const std::string meta = R"({"appliedId": "mine", "entries": [{"id": "mine", "name": "Work"}]})";
+    dir.put(kLibraryMeta, meta);
+    dir.put("local\\Claude-3p\\claude_desktop_config.json", "{\"deploymentMode\": \"1p\"}");
+    ASSERT_TRUE(configureAgent("claude-desktop", kKey, kRoot));
+    EXPECT_EQ(json(kLibraryMeta)["appliedId"], "00000000-0000-4000-8000-000000f0a001");
+    EXPECT_EQ(backupsOf(kLibraryMeta).size(), 1u);
+
+    const Status restored = restoreAgentFiles(agentByID("claude-desktop").value());
+    ASSERT_TRUE(restored) << restored.text();
+    EXPECT_EQ(dir.bytes(kLibraryMeta), meta);
+    EXPECT_EQ(dir.bytes("local\\Claude-3p\\claude_desktop_config.json"), "{\"deploymentMode\": \"1p\"}");
 }
 
 TEST_F(ConfigureTest, TheTwoCodexRecordsNeverInterleaveOnTheirSharedFiles) {

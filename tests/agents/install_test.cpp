@@ -1,6 +1,7 @@
 #include "script_server.h"
 
 #include "agents/grok_install.h"
+#include "agents/detection.h"
 #include "agents/install.h"
 #include "build_settings.h"
 #include "core/agent_catalogue.h"
@@ -103,17 +104,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& tested) { return tested.param.name; });
 
 TEST_F(InstallTest, AHungInstallerIsKilledWithItsChild) {
-    ScopedInstallSettingsForTests settings(
-        InstallSettings{1500ms, "https://example.invalid/x.ps1", "", false});
     world.onPath({"npm"});
     world.configure("npm", {{"*", {{"stdout", "downloading\n"}, {"child_ms", 120000}, {"sleep_ms", 120000}}}});
     const auto started = std::chrono::steady_clock::now();
-    Status status = installOrUpdateAgent("claude", true);
+    Status status = installOrUpdateAgent("claude", true, InstallSettings{.deadline = 1500ms});
     EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
     EXPECT_EQ(status.text(), "операция превысила время ожидания");
     const auto runs = world.runs();
     EXPECT_EQ(runs.size(), 2u);  // the stand-in and its child
     for (const auto& run : runs) EXPECT_FALSE(tovi::testing::processRuns(run["pid"])) << run.dump();
+}
+
+// An installer puts the agent into a new folder and adds that folder to the user's
+// search path in the registry. The Client, started before, must find the agent
+// right after, and start it with that search path.
+TEST_F(InstallTest, AnAgentInstalledIntoANewFolderOnTheUsersSearchPathIsFoundRightAfter) {
+    world.onPath({"npm"});
+    const auto folder = world.root() / "npm global";
+    world.configure("npm", {{"*",
+                             {{"copy_self_to", tovi::testing::pathText(folder / "claude.exe")},
+                              {"add_to_user_path", tovi::testing::pathText(folder)}}}});
+    world.configure("claude", {{"--version", {{"stdout", "2.1.3 (Claude Code)\n"}}}});
+    const std::string clientPath = platform::getEnv("PATH");
+    ASSERT_FALSE(detectOneAgentByID("claude").Installed);
+
+    ASSERT_TRUE(installOrUpdateAgent("claude", false).ok());
+    const AgentState state = detectOneAgentByID("claude");
+    EXPECT_TRUE(state.Installed);
+    EXPECT_EQ(state.Version, "2.1.3 (Claude Code)");
+    const auto probe = world.waitForRun("claude");
+    ASSERT_TRUE(probe);
+    EXPECT_NE((*probe)["path"].get<std::string>().find(tovi::testing::pathText(folder)), std::string::npos)
+        << (*probe)["path"];
+    // The Client's own environment stays as it was started.
+    EXPECT_EQ(platform::getEnv("PATH"), clientPath);
 }
 
 TEST_F(InstallTest, UnknownAgentAndEmptyVector) {
@@ -129,7 +153,7 @@ TEST_F(InstallTest, AnArgumentCmdCannotCarryIsNamedNotTakenForAMissingProgram) {
 }
 
 TEST_F(InstallTest, TheProductRunsWithTwentyMinutesAndTheBuildsScriptSettings) {
-    const InstallSettings defaults = defaultInstallSettings();
+    const InstallSettings defaults;
     EXPECT_EQ(defaults.deadline, std::chrono::minutes(20));
     EXPECT_EQ(defaults.grokScriptUrl, settings::kGrokInstallScriptUrl);
     EXPECT_EQ(defaults.grokScriptSha256, settings::kGrokInstallScriptSha256);
@@ -143,16 +167,18 @@ class GrokInstallTest : public InstallTest {
 protected:
     GrokInstallTest() : server("/install.ps1", kScript) { world.onPath({"powershell", "grok"}); }
     Status install(const std::string& url, const std::string& sha, bool plainHttpAllowed = true) {
-        ScopedInstallSettingsForTests settings(InstallSettings{60s, url, sha, plainHttpAllowed});
-        return installOrUpdateAgent("grok", false);
+        return installOrUpdateAgent("grok", false, InstallSettings{60s, url, sha, plainHttpAllowed});
     }
     tovi::testing::ScriptServer server;
 };
 
-TEST_F(GrokInstallTest, RunsOnlyTheCheckedCopyOfTheScript) {
+// With a digest in the build only a matching copy runs; without one (the default
+// build) the copy downloaded over verified TLS runs as it is.
+TEST_F(GrokInstallTest, RunsTheDownloadedCopyOfTheScript) {
     std::string upper = kScriptSha256;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    for (const std::string& sha : {kScriptSha256, " " + upper + "\n"}) {
+    for (const std::string& sha : {kScriptSha256, " " + upper + "\n", std::string(), std::string(" ")}) {
+        SCOPED_TRACE(sha);
         std::filesystem::remove(world.logPath());
         Status status = install(server.url("/install.ps1"), sha);
         EXPECT_TRUE(status.ok()) << status.text();
@@ -208,9 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "не удалось загрузить установочный скрипт Grok: сервер ответил 404", true},
         RefusalCase{"NoServer", "", kScriptSha256, true, "не удалось загрузить установочный скрипт Grok: ",
                     false},
-        RefusalCase{"NoDigestInTheBuild", "/install.ps1", " ", true,
-                    "установка Grok недоступна: в этой сборке не задана контрольная сумма", false},
+        RefusalCase{"NotFoundWithoutDigest", "/missing.ps1", "", true,
+                    "не удалось загрузить установочный скрипт Grok: сервер ответил 404", true},
         RefusalCase{"PlainHttp", "/install.ps1", kScriptSha256, false,
+                    "установка Grok недоступна: адрес установочного скрипта должен начинаться с https://",
+                    false},
+        RefusalCase{"PlainHttpWithoutDigest", "/install.ps1", "", false,
                     "установка Grok недоступна: адрес установочного скрипта должен начинаться с https://",
                     false}),
     [](const ::testing::TestParamInfo<RefusalCase>& tested) { return tested.param.name; });

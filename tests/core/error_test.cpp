@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace tovi {
 namespace {
 
@@ -19,6 +21,11 @@ TEST(ResultTest, CarriesValueOrError) {
     EXPECT_EQ(bad.error().text, "нечётное число");
     EXPECT_FALSE(bad.status().ok());
 }
+
+// A Status may be a success, which has no value to give.
+static_assert(!std::is_constructible_v<Result<int>, Status>);
+static_assert(!std::is_convertible_v<Status, Result<int>>);
+static_assert(std::is_convertible_v<Error, Result<int>>);
 
 }  // namespace
 }  // namespace tovi

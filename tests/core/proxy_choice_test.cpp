@@ -57,5 +57,26 @@ INSTANTIATE_TEST_SUITE_P(
         ProxyCase{"https://gw.example/", {"socks5://sp.example:1080", "", ""}, nullptr},
         ProxyCase{"https://gw.example/", {"https://sp.example", "", ""}, nullptr}));
 
+TEST(ProxyCredentialsTest, ComeFromTheSettingThatApplies) {
+    struct Case {
+        const char* url;
+        ProxyEnvironment env;
+        ProxyCredentials expected;
+    };
+    const Case cases[] = {
+        {"https://gw.example/", {" http://user:pa%40ss@sp.example:3128/ ", "", ""}, {"user", "pa@ss"}},
+        {"http://gw.example/", {"http://a:b@sp.example", "ivan%20p:p:w@hp.example:8080", ""}, {"ivan p", "p:w"}},
+        {"https://gw.example/", {"user@sp.example:3128", "", ""}, {"user", ""}},
+        {"https://gw.example/", {"http://sp.example:3128", "http://u:p@hp.example", ""}, {"", ""}},
+        {"https://gw.example/", {"", "", ""}, {"", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const ProxyCredentials got = proxyCredentials(*parseHttpUrl(c.url), c.env);
+        EXPECT_EQ(got.user, c.expected.user);
+        EXPECT_EQ(got.password, c.expected.password);
+    }
+}
+
 }  // namespace
 }  // namespace tovi

@@ -5,6 +5,7 @@
 
 #include "../support/scratch_folder.h"
 #include "platform/handles.h"
+#include "platform/system_error.h"
 #include "platform/utf16.h"
 
 namespace tovi::platform {
@@ -126,6 +127,69 @@ TEST(ReplaceFileTest, TargetHeldOpenByAnotherHandle) {
                 EXPECT_EQ(dir.bytes("t.json.tmp"), newContent);
             }
         }
+    }
+}
+
+// The attribute is the user's "leave this alone". Windows would let the fallback
+// rename a read-only file aside and then fail to delete it; a process allowed to
+// ignore the attribute (an administrator's, root's under Wine) would write through
+// it. The product refuses it in every case, whoever runs it.
+TEST(ReplaceFileTest, AReadOnlyTargetIsRefusedAndStaysAsItWas) {
+    for (const bool heldOpen : {false, true}) {
+        SCOPED_TRACE(heldOpen);
+        ScratchFolder dir;
+        dir.put("t.json", "old");
+        dir.put("t.json.tmp", "new");
+        const std::wstring target = utf16(dir.path("t.json"));
+        ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+        unique_handle holder;
+        if (heldOpen) {
+            holder.reset(CreateFileW(target.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(holder.valid());
+        }
+        const Status s = replaceFile(dir.path("t.json.tmp"), dir.path("t.json"));
+        holder.reset();
+        EXPECT_FALSE(s.ok());
+        EXPECT_EQ(s.error().code, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(s.text(), systemMessage(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(dir.bytes("t.json"), "old");
+        EXPECT_NE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+        EXPECT_FALSE(dir.exists("t.json.tovihub-old"));
+        EXPECT_EQ(dir.bytes("t.json.tmp"), "new");
+        SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// A program that has the file open keeps reading the old content whole while the
+// new one takes its place: the write went to a new file, never into this one.
+TEST(WriteFileReplacingTest, AReaderOfTheOldFileSeesItWhole) {
+    ScratchFolder dir;
+    const std::string oldContent(100000, 'o');
+    dir.put("config.toml", oldContent);
+    unique_handle reader(CreateFileW(utf16(dir.path("config.toml")).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader.valid());
+    ASSERT_TRUE(writeFileReplacing(dir.path("config.toml"), "new = 1\n", ".part").ok());
+    std::string seen(oldContent.size() + 1, '\0');
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(reader.get(), seen.data(), static_cast<DWORD>(seen.size()), &got, nullptr));
+    seen.resize(got);
+    EXPECT_EQ(seen, oldContent);
+    reader.reset();
+    EXPECT_EQ(dir.bytes("config.toml"), "new = 1\n");
+    EXPECT_FALSE(dir.exists("config.toml.part"));
+    EXPECT_FALSE(dir.exists("config.toml.tovihub-old"));
+}
+
+TEST(SystemMessageTest, WinHttpCodesHaveTheirText) {
+    for (const std::uint32_t code : {12002u, 12005u, 12029u, 12175u}) {
+        SCOPED_TRACE(code);
+        const std::string text = systemMessage(code);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find("ошибка"), std::string::npos) << text;
     }
 }
 

@@ -6,9 +6,15 @@
 
 #include <shellapi.h>
 
+#include <future>
+
 #include "core/command_line.h"
+#include "core/command_output.h"
 #include "core/text.h"
+#include "platform/command_watch.h"
+#include "platform/handles.h"
 #include "platform/utf16.h"
+#include "platform/win32_text.h"
 
 namespace tovi::platform {
 namespace {
@@ -27,11 +33,10 @@ TEST(ProcessQuotingTest, CommandLineToArgvWReadsBackEveryArgument) {
     args.insert(args.end(), kHostileArgs.begin(), kHostileArgs.end());
     const std::wstring line = utf16(windowsCommandLine(args));
     int count = 0;
-    wchar_t** parsed = CommandLineToArgvW(line.c_str(), &count);
+    const unique_hlocal<wchar_t*> parsed(CommandLineToArgvW(line.c_str(), &count));
     ASSERT_NE(parsed, nullptr);
     std::vector<std::string> back;
-    for (int i = 0; i < count; ++i) back.push_back(utf8(parsed[i]));
-    LocalFree(parsed);
+    for (int i = 0; i < count; ++i) back.push_back(utf8(parsed.get()[i]));
     EXPECT_EQ(back, args);
 }
 
@@ -148,6 +153,40 @@ TEST_F(ProcessTest, ADeadlineKillsTheWholeTree) {
     EXPECT_EQ(processes, 2);
 }
 
+// A script looping on a prompt with no input keeps its output always ready: every
+// read completes at once. The deadline must still fire, and the Client keeps only
+// the end of the flood.
+TEST_F(ProcessTest, ACommandFloodingItsOutputIsKilledAtTheDeadline) {
+    world.onPath({"codex"});
+    world.configure("codex", {{"*", {{"stdout", "Продолжить? [y/N] \n"}, {"repeat", true}}}});
+    auto running = std::async(std::launch::async, [&] { return run({"codex"}, OutputMode::Merged, 1500ms); });
+    // Only a guard against a runner that never returns, not a measure of speed.
+    if (running.wait_for(120s) != std::future_status::ready) {
+        for (const auto& r : world.runs()) tovi::testing::killProcess(r["pid"]);
+        running.wait();
+        FAIL() << "the deadline never fired";
+    }
+    const CommandRun result = running.get();
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(result.status.text(), "операция превысила время ожидания");
+    EXPECT_GT(result.output.size(), 0u);
+    EXPECT_LE(result.output.size(), kKeptOutputBytes);
+    EXPECT_EQ(lastCommandLine(result.output), "Продолжить? [y/N]");
+    for (const auto& r : world.runs()) EXPECT_FALSE(tovi::testing::processRuns(r["pid"])) << r.dump();
+}
+
+TEST(OutputTailTest, KeepsTheLastMebibyteFromACharacterBoundary) {
+    OutputTail tail;
+    const std::string line = "ж" + std::string(98, 'x') + "\n";  // 101 bytes
+    for (int i = 0; i < 30000; ++i) tail.add(line);
+    tail.add("последняя строка");
+    const std::string kept = tail.finish();
+    EXPECT_LE(kept.size(), kKeptOutputBytes);
+    EXPECT_GT(kept.size(), kKeptOutputBytes - 4);
+    EXPECT_EQ(lastCommandLine(kept), "последняя строка");
+    EXPECT_NE(static_cast<unsigned char>(kept[0]) & 0xC0, 0x80u) << "cut inside a character";
+}
+
 TEST_F(ProcessTest, AGrandchildHoldingTheOutputIsNotWaitedForAfterTheProcessEnds) {
     world.onPath({"winget"});
     world.configure("winget", {{"*", {{"stdout", "Version: 1.2.3\n"}, {"child_ms", 60000}}}});
@@ -165,14 +204,89 @@ TEST_F(ProcessTest, AGrandchildHoldingTheOutputIsNotWaitedForAfterTheProcessEnds
     }
 }
 
+// npm's .cmd shims start a bare "node", which cmd.exe looks for in its current
+// folder before the search path. The Client is often started from the folder it
+// was downloaded to, where a node.exe may lie in wait.
+TEST_F(ProcessTest, CommandsRunInTheProfileSoAPlantedProgramBesideTheClientNeverRuns) {
+    const auto planted = world.root() / "Downloads";
+    const auto real = world.root() / "nodejs";
+    const auto shims = world.root() / "npm";
+    const auto profile = world.root() / "profile";
+    for (const auto& folder : {planted, real, shims, profile}) std::filesystem::create_directories(folder);
+    const auto standin = tovi::testing::standinFolder("codex") / "codex.exe";
+    std::filesystem::copy_file(standin, planted / "node.exe");
+    std::filesystem::copy_file(standin, real / "node.exe");
+    std::ofstream(shims / "tool.cmd", std::ios::binary) << "@node %*\r\n";
+    // Unquoted, as cmd.exe itself reads the search path here.
+    world.setSearchPath(tovi::testing::pathText(shims) + ";" + tovi::testing::pathText(real));
+    world.env.set("USERPROFILE", tovi::testing::pathText(profile));
+
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(planted);
+    const CommandRun result = run({"tool", "--version"});
+    std::filesystem::current_path(before);
+
+    EXPECT_TRUE(result.status.ok()) << result.status.text();
+    const auto runs = world.runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(asciiLower(runs[0]["exe"].get<std::string>()),
+              asciiLower(tovi::testing::pathText(real / "node.exe")));
+    EXPECT_EQ(asciiLower(runs[0]["cwd"].get<std::string>()), asciiLower(tovi::testing::pathText(profile)));
+}
+
+TEST(CommandSearchTest, TheCurrentFolderIsLeftOutOfProgramSearch) {
+    tovi::testing::ScopedEnv env;
+    env.unset(kNoCurrentFolderSearchVariable);
+    ASSERT_TRUE(NeedCurrentDirectoryForExePathW(L"node"));
+    ASSERT_TRUE(excludeWorkingFolderFromCommandSearch().ok());
+    EXPECT_EQ(lookupEnv(kNoCurrentFolderSearchVariable), "1");
+    // What CreateProcess, cmd.exe and every child inheriting the variable consult.
+    EXPECT_FALSE(NeedCurrentDirectoryForExePathW(L"node"));
+}
+
+// The child half of CommandsOutliveTheClient: run as a program of its own, it starts
+// a long command and exits while waiting for it, as a Client closed during an
+// install does.
+TEST(ClientExitTest, DISABLED_StartsACommandAndExits) {
+    std::thread([] {
+        auto command = commandContext(CommandContext::withTimeout(10min), {"codex"});
+        if (command) (void)runCommand(*command, OutputMode::Merged);
+    }).detach();
+    const std::string log = getEnv("TOVI_STANDIN_LOG");
+    for (int i = 0; i < 2000 && GetFileAttributesW(utf16(log).c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+    ExitProcess(0);
+}
+
+TEST_F(ProcessTest, CommandsOutliveTheClient) {
+    world.onPath({"codex"});
+    world.configure("codex", {{"*", {{"sleep_ms", 120000}}}});
+    const Result<std::string> self = moduleFileName(nullptr);
+    ASSERT_TRUE(self.ok());
+    // Started plainly, outside any job of the runner, as the Client itself is.
+    std::wstring line = utf16(windowsCommandLine(
+        {*self, "--gtest_also_run_disabled_tests", "--gtest_filter=ClientExitTest.DISABLED_StartsACommandAndExits"}));
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(utf16(*self).c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                               nullptr, nullptr, &si, &pi));
+    const unique_handle client(pi.hProcess);
+    const unique_handle clientThread(pi.hThread);
+    ASSERT_EQ(WaitForSingleObject(client.get(), 120000), WAIT_OBJECT_0);
+    const auto command = world.waitForRun("codex");
+    ASSERT_TRUE(command);
+    EXPECT_TRUE(tovi::testing::processRuns((*command)["pid"])) << "the command died with the Client";
+    tovi::testing::killProcess((*command)["pid"]);
+}
+
 TEST_F(ProcessTest, OnlyTheStandardHandlesAreInherited) {
     world.onPath({"codex"});
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE event = CreateEventW(&sa, TRUE, FALSE, nullptr);
-    ASSERT_NE(event, nullptr);
-    world.env.set("TOVI_STANDIN_PROBE_HANDLE", std::to_string(reinterpret_cast<uintptr_t>(event)));
+    unique_handle event(CreateEventW(&sa, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(event);
+    world.env.set("TOVI_STANDIN_PROBE_HANDLE", std::to_string(reinterpret_cast<uintptr_t>(event.get())));
     EXPECT_TRUE(run({"codex"}).status.ok());
-    CloseHandle(event);
+    event.reset();
     ASSERT_EQ(world.runs().size(), 1u);
     EXPECT_EQ(world.runs()[0]["probe_inherited"], false);
 }

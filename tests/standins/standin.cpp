@@ -2,10 +2,13 @@
 // commands, PowerShell, Explorer). Copied under each program's name; its behaviour
 // is read from "<name>.json" in the folder named by TOVI_STANDIN_CONFIG:
 //   { "<arguments joined by blanks>" or "*": { "stdout": "...", "stdout_hex": "...",
-//     "stderr": "...", "exit": 0, "sleep_ms": 0, "child_ms": 0 } }
+//     "stderr": "...", "exit": 0, "sleep_ms": 0, "child_ms": 0, "repeat": false } }
+// ("repeat": print stdout again and again until killed). Like an installer,
+// "copy_self_to": "<file>" copies the stand-in there (creating its folder) and
+// "add_to_user_path": "<folder>" appends the folder to HKCU\Environment Path.
 // The first key equal to the joined arguments wins, else "*", else it prints nothing
 // and exits 0. Every run appends one JSON line to the file named by TOVI_STANDIN_LOG:
-// its name, arguments, process id, working folder, what its input is, whether a
+// its name, its file, arguments, process id, working folder, PATH, what its input is, whether a
 // console window shows, for "-File <path>" the file's content, and whether the handle
 // value in TOVI_STANDIN_PROBE_HANDLE is open in it.
 #include <windows.h>
@@ -55,9 +58,9 @@ std::string readWhole(const std::wstring& path) {
     return content;
 }
 
-void writeAll(HANDLE h, const std::string& bytes) {
+bool writeAll(HANDLE h, const std::string& bytes) {
     DWORD written = 0;
-    if (!bytes.empty()) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    return bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 std::string inputKind() {
@@ -84,10 +87,14 @@ void logRun(const std::string& name, const std::vector<std::string>& args) {
     wchar_t cwd[MAX_PATH * 2];
     const DWORD n = GetCurrentDirectoryW(MAX_PATH * 2, cwd);
     HWND console = GetConsoleWindow();
+    wchar_t self[MAX_PATH * 2];
+    const DWORD selfLength = GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
     nlohmann::json record = {{"name", name},
+                             {"exe", narrow(std::wstring_view(self, selfLength))},
                              {"args", args},
                              {"pid", GetCurrentProcessId()},
                              {"cwd", narrow(std::wstring_view(cwd, n))},
+                             {"path", narrow(env(L"PATH"))},
                              {"stdin", inputKind()},
                              {"console_visible", console != nullptr && IsWindowVisible(console)}};
     for (size_t i = 0; i + 1 < args.size(); ++i) {
@@ -106,6 +113,33 @@ void logRun(const std::string& name, const std::vector<std::string>& args) {
     if (h == INVALID_HANDLE_VALUE) return;
     writeAll(h, line);
     CloseHandle(h);
+}
+
+// What an installer does to make its program found: the file in a new folder, and
+// the folder on the user's search path.
+void install(const std::string& copyTo, const std::string& pathFolder) {
+    if (!copyTo.empty()) {
+        wchar_t self[MAX_PATH * 2];
+        GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
+        const std::wstring target = widen(copyTo);
+        CreateDirectoryW(target.substr(0, target.find_last_of(L'\\')).c_str(), nullptr);
+        CopyFileW(self, target.c_str(), FALSE);
+    }
+    if (!pathFolder.empty()) {
+        wchar_t old[8192] = L"";
+        DWORD bytes = sizeof old;
+        RegGetValueW(HKEY_CURRENT_USER, L"Environment", L"Path", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     nullptr, old, &bytes);
+        std::wstring value = old;
+        if (!value.empty() && value.back() != L';') value += L';';
+        value += widen(pathFolder);
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Environment", 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            RegSetValueExW(key, L"Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+            RegCloseKey(key);
+        }
+    }
 }
 
 // A child of the stand-in's own that inherits its output and sleeps.
@@ -169,8 +203,14 @@ int main() {
         }
     }
     writeAll(GetStdHandle(STD_OUTPUT_HANDLE), rule.value("stdout", std::string()));
+    if (rule.value("repeat", false)) {
+        const std::string text = rule.value("stdout", std::string());
+        while (!text.empty() && writeAll(GetStdHandle(STD_OUTPUT_HANDLE), text)) {
+        }
+    }
     writeAll(GetStdHandle(STD_OUTPUT_HANDLE), fromHex(rule.value("stdout_hex", std::string())));
     writeAll(GetStdHandle(STD_ERROR_HANDLE), rule.value("stderr", std::string()));
+    install(rule.value("copy_self_to", std::string()), rule.value("add_to_user_path", std::string()));
     if (const DWORD childMs = rule.value("child_ms", 0u)) startChild(childMs);
     if (const DWORD sleepMs = rule.value("sleep_ms", 0u)) Sleep(sleepMs);
     ExitProcess(rule.value("exit", 0u));

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/handles.h"
+#include "../support/scoped_registry_value.h"
 #include "platform/utf16.h"
 
 namespace tovi::testing {
@@ -75,7 +77,7 @@ public:
         env.set("TOVI_STANDIN_CONFIG", pathText(root_ / "config"));
         env.set("TOVI_STANDIN_LOG", pathText(logPath()));
         env.set("PATHEXT", ".COM;.EXE;.BAT;.CMD");
-        env.set("PATH", "");
+        setSearchPath("");
         env.unset("TOVI_STANDIN_PROBE_HANDLE");
     }
     ~StandinWorld() {
@@ -93,6 +95,14 @@ public:
         // Quoted, as a folder whose name holds ";" must be.
         for (const std::string& name : standins) path += "\"" + pathText(standinFolder(name)) + "\";";
         for (const auto& folder : extra) path += "\"" + pathText(folder) + "\";";
+        setSearchPath(path);
+    }
+
+    // The search path a program started now gets, as the Client reads it (the
+    // registry's Path values: the machine's left empty, the user's holding path),
+    // and this process's PATH.
+    void setSearchPath(const std::string& path) {
+        searchPath_.set(path);
         env.set("PATH", path);
     }
 
@@ -134,23 +144,19 @@ public:
     ScopedEnv env;
 
 private:
+    testing_support::ScopedSearchPath searchPath_;
     std::filesystem::path root_;
 };
 
 // Whether a process of that id still runs.
 inline bool processRuns(unsigned long pid) {
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!h) return false;
-    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return running;
+    const platform::unique_handle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    return process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 inline void killProcess(unsigned long pid) {
-    HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-    if (!h) return;
-    TerminateProcess(h, 1);
-    CloseHandle(h);
+    const platform::unique_handle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+    if (process) TerminateProcess(process.get(), 1);
 }
 
 }  // namespace tovi::testing

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/scoped_registry_value.h"
 #include "platform/utf16.h"
 #include "ui_driver.h"
 
@@ -115,6 +116,8 @@ class ClientProfile {
         }
         path += "C:\\windows\\system32;C:\\windows";
         set("PATH", path);
+        // The Client reads the search path afresh from the registry's Path values.
+        searchPath_.set(path);
     }
     // {"<args>" or "*": {"stdout": ..., "exit": ..., "sleep_ms": ...}}
     void configureStandin(const std::string& name, const nlohmann::json& rules) {
@@ -158,6 +161,7 @@ class ClientProfile {
     std::filesystem::path root_;
     std::string tag_;
     std::vector<EnvVar> env_;
+    testing_support::ScopedSearchPath searchPath_;
 };
 
 // The running Client and its controls.

@@ -1,0 +1,30 @@
+#pragma once
+// What sets some agents apart from the plain "catalogue paths and catalogue
+// commands" case, looked up in one table by agent id.
+#include <string>
+#include <vector>
+
+#include "core/agent_catalogue.h"
+
+namespace tovi::agents {
+
+struct AgentTraits {
+    // A connect also applies a gateway profile in Claude Desktop's configuration
+    // library: the profile file and the library's _meta.json belong to the agent.
+    bool claudeDesktopLibrary = false;
+    // The install runs the vendor's downloaded script (checked when the build knows
+    // its digest) instead of the catalogue's piped command.
+    bool scriptInstall = false;
+};
+
+const AgentTraits& agentTraits(const Agent& agent);
+
+// Claude Desktop's configuration library: %LOCALAPPDATA%\Claude-3p\configLibrary
+// (a relative path when LOCALAPPDATA is empty).
+std::string claudeDesktopLibraryFolder();
+
+// Every file the agent's connect writes and its backup and restore therefore
+// cover: the resolved configuration paths, then the library files of the traits.
+std::vector<std::string> agentFiles(const Agent& agent);
+
+}  // namespace tovi::agents

@@ -1,0 +1,32 @@
+#include "platform/search_path.h"
+
+#include <windows.h>
+
+#include "platform/environment.h"
+#include "platform/win32_text.h"
+
+namespace tovi::platform {
+
+namespace {
+
+constexpr char kMachineEnvironment[] =
+    "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+constexpr char kUserEnvironment[] = "Environment";
+
+std::string pathValue(HKEY root, const char* key) {
+    const Result<RegistryText> value = registryText(root, key, "Path");
+    if (!value) return {};
+    return value->expandable ? expandEnvironmentText(value->text) : value->text;
+}
+
+}  // namespace
+
+std::string currentSearchPath() {
+    const std::string machine = pathValue(HKEY_LOCAL_MACHINE, kMachineEnvironment);
+    const std::string user = pathValue(HKEY_CURRENT_USER, kUserEnvironment);
+    if (machine.empty() && user.empty()) return getEnv("PATH");
+    if (machine.empty() || user.empty()) return machine + user;
+    return machine + ";" + user;
+}
+
+}  // namespace tovi::platform
