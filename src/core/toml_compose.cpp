@@ -4,23 +4,26 @@
 
 #include "core/config_text.h"
 #include "core/gateway_address.h"
+#include "core/product_facts.h"
 #include "core/toml_lines.h"
 
 namespace tovi {
 
 namespace {
 
-constexpr std::string_view kCodexManagedLines =
-    "model_provider = \"tovihub\"\n"
-    "model = \"gpt-5.6-sol\"\n"
-    "review_model = \"gpt-5.6-sol\"\n"
-    "model_reasoning_effort = \"high\"\n"
-    "disable_response_storage = true\n"
-    "network_access = \"enabled\"\n"
-    "windows_wsl_setup_acknowledged = true\n"
-    "model_context_window = 272000\n"
-    "model_auto_compact_token_limit = 272000\n"
-    "effective_context_window_percent = 95\n";
+std::string codexManagedLines() {
+    const std::string model = quotedString(kGatewayModel);
+    return "model_provider = \"tovihub\"\n"
+           "model = " + model + "\n"
+           "review_model = " + model + "\n"
+           "model_reasoning_effort = \"high\"\n"
+           "disable_response_storage = true\n"
+           "network_access = \"enabled\"\n"
+           "windows_wsl_setup_acknowledged = true\n"
+           "model_context_window = 272000\n"
+           "model_auto_compact_token_limit = 272000\n"
+           "effective_context_window_percent = 95\n";
+}
 
 // The ten top-level keys written at the top, each with anything below it (a table
 // [model] or a dotted model.x would clash with model = "…"), and the own table.
@@ -130,14 +133,14 @@ Result<std::string> stripTomlPaths(std::string_view text, const std::vector<Toml
 Result<std::string> composeCodexConfig(std::string_view oldText, std::string_view gatewayRoot) {
     auto body = stripTomlPaths(oldText, codexOwned());
     if (!body) return body.error();
-    std::string out(kCodexManagedLines);
+    std::string out = codexManagedLines();
     out += keptBodyBlock(*body);
     out += kMarkerComment;
     out += "\n"
            "[model_providers.tovihub]\n"
            "name = \"tovi.hub\"\n"
            "base_url = " + quotedString(gatewayOpenAIURL(gatewayRoot)) + "\n"
-           "env_key = \"TOVIHUB_API_KEY\"\n"
+           "env_key = " + quotedString(kKeyVariable) + "\n"
            "wire_api = \"responses\"\n"
            "requires_openai_auth = true\n"
            "supports_websockets = false\n";
@@ -155,10 +158,10 @@ Result<std::string> composeGrokConfig(std::string_view oldText, std::string_view
            "default = " + quotedString("tovihub") + "\n"
            "\n"
            "[model.tovihub]\n"
-           "model = " + quotedString("gpt-5.6-sol") + "\n"
+           "model = " + quotedString(kGatewayModel) + "\n"
            "api_key = " + quotedString(key) + "\n"
            "base_url = " + quotedString(gatewayOpenAIURL(gatewayRoot)) + "\n"
-           "env_key = \"TOVIHUB_API_KEY\"\n"
+           "env_key = " + quotedString(kKeyVariable) + "\n"
            "api_backend = \"responses\"\n";
     return out;
 }

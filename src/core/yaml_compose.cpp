@@ -4,6 +4,7 @@
 
 #include "core/config_text.h"
 #include "core/gateway_address.h"
+#include "core/product_facts.h"
 #include "core/text.h"
 #include "core/yaml_lines.h"
 
@@ -102,7 +103,7 @@ Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_vi
         oldText, {"apiProvider", "apiKey", "baseUrl", "model", "compatibility", "providers"});
     if (!kept) return kept.error();
     const std::string base = quotedString(gatewayOpenAIURL(gatewayRoot));
-    const std::string model = quotedString("gpt-5.6-sol");
+    const std::string model = quotedString(kGatewayModel);
     std::string out = std::move(*kept);
     out += kMarkerComment;
     out += "\n"
@@ -115,7 +116,7 @@ Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_vi
            "  tovihub:\n"
            "    type: openai\n"
            "    baseUrl: " + base + "\n"
-           "    apiKeyEnv: TOVIHUB_API_KEY\n"
+           "    apiKeyEnv: " + std::string(kKeyVariable) + "\n"
            "    models:\n"
            "      - " + model + "\n";
     return out;
@@ -125,7 +126,7 @@ Result<std::string> composeHermesConfig(std::string_view oldText, std::string_vi
                                         std::string_view key) {
     auto kept = keptYAMLText(oldText, {"model", "providers"});
     if (!kept) return kept.error();
-    const std::string model = quotedString("gpt-5.6-sol");
+    const std::string model = quotedString(kGatewayModel);
     std::string out = std::move(*kept);
     out += kMarkerComment;
     out += "\n"
@@ -137,7 +138,7 @@ Result<std::string> composeHermesConfig(std::string_view oldText, std::string_vi
            "    api_mode: codex_responses\n"
            "    base_url: " + quotedString(gatewayOpenAIURL(gatewayRoot)) + "\n"
            "    api_key: " + quotedString(key) + "\n"
-           "    api_key_env: TOVIHUB_API_KEY\n"
+           "    api_key_env: " + std::string(kKeyVariable) + "\n"
            "    default_model: " + model + "\n"
            "    models:\n"
            "      - " + model + "\n";
