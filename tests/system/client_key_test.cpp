@@ -16,7 +16,8 @@ constexpr char kOtherKey[] = "tovi-other-key-0002";
 class ClientKeyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!testing_gateway::available()) GTEST_SKIP() << "no test gateway";
+        ASSERT_TRUE(testing_gateway::available())
+            << "the test gateway is not running (tools/with-test-gateway.sh)";
     }
     std::string fileBytes() const { return readText(profile_.keyFile()); }
     size_t requests() const { return testing_gateway::received(profile_.tag()).size(); }

@@ -100,9 +100,8 @@ TEST_F(ClientWindowTest, FirstStartWithoutKeyAsksForNothingAndFillsTheRows) {
         EXPECT_FALSE(isEnabled(run().row(r, kRowLaunch))) << names[r];
         EXPECT_TRUE(isEnabled(run().row(r, kRowConnect))) << names[r];
     }
-    if (testing_gateway::available()) {
-        EXPECT_TRUE(testing_gateway::received(profile_.tag()).empty());
-    }
+    ASSERT_TRUE(testing_gateway::available()) << "the test gateway is not running";
+    EXPECT_TRUE(testing_gateway::received(profile_.tag()).empty());
     EXPECT_FALSE(std::filesystem::exists(profile_.keyFile()));
     // The icon file is written out at every start.
     EXPECT_TRUE(waitUntil([&] {
@@ -210,16 +209,11 @@ TEST_F(ClientWindowTest, CannotBeMadeSmallerThanItsMinimum) {
 // 96 and 144 DPI, with a connected key and the rows filled.
 TEST_F(ClientWindowTest, Screenshots) {
     ASSERT_TRUE(run().waitForDetection());
-    if (testing_gateway::available()) {
-        ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
-        click(run().control(kConnectKey));
-        ASSERT_TRUE(waitForText(run().control(kInline), "Ключ подключён и защищён Windows",
-                                std::chrono::seconds(20)));
-    } else {
-        ASSERT_TRUE(setText(run().control(kKeyEdit), "abc"));
-        click(run().control(kConnectKey));
-        ASSERT_TRUE(waitForText(run().control(kInline), "Ключ слишком короткий."));
-    }
+    ASSERT_TRUE(testing_gateway::available()) << "the test gateway is not running";
+    ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
+    click(run().control(kConnectKey));
+    ASSERT_TRUE(waitForText(run().control(kInline), "Ключ подключён и защищён Windows",
+                            std::chrono::seconds(20)));
     struct Shot {
         const char* name;
         unsigned dpi;
