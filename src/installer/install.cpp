@@ -9,9 +9,9 @@
 #include "installer/message_box.h"
 #include "installer/payload.h"
 #include "installer/product.h"
-#include "installer/self_path.h"
 #include "installer/shell_integration.h"
 #include "platform/files.h"
+#include "platform/win32_text.h"
 
 namespace tovi::installer {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 // The optional file carried from beside the setup executable; a missing, unreadable
 // or empty one is skipped, a failed write is an error.
 Status copySidecar(const std::string& dir) {
-    Result<std::string> self = selfPath();
+    Result<std::string> self = platform::moduleFileName(nullptr);
     if (!self) return {};
     Result<std::string> content = platform::readFile(joinPath(folderOf(*self), kSidecarFile));
     if (!content || content->empty()) return {};
@@ -29,7 +29,7 @@ Status copySidecar(const std::string& dir) {
 // The setup's own copy, which the system's list of programs runs to uninstall.
 // Best effort: the install does not depend on it.
 void copyUninstaller(const std::string& dir) {
-    Result<std::string> self = selfPath();
+    Result<std::string> self = platform::moduleFileName(nullptr);
     if (!self) return;
     Result<std::string> content = platform::readFile(*self);
     if (!content) return;

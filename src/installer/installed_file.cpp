@@ -28,14 +28,9 @@ Status checkWritable(const std::string& path) {
 
 Status writeInstalledFile(std::string_view folder, std::string_view name, std::string_view content) {
     const std::string target = joinPath(folder, name);
-    const std::string temporary = target + std::string(kTemporarySuffix);
     if (Status s = checkWritable(target); !s) return s;
-    if (Status s = platform::writeFile(temporary, content); !s) {
-        (void)platform::deleteFile(temporary);
-        return s;
-    }
-    if (Status s = platform::replaceFile(temporary, target); !s) {
-        (void)platform::deleteFile(temporary);
+    if (Status s = platform::writeFileReplacing(target, content, kTemporarySuffix); !s) {
+        (void)platform::deleteFile(target + std::string(kTemporarySuffix));
         return s;
     }
     return {};
