@@ -7,6 +7,7 @@
 #include "core/windows_path.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/named_resource.h"
 #include "platform/utf16.h"
 
 namespace tovi::client {
@@ -14,17 +15,6 @@ namespace tovi::client {
 namespace {
 
 constexpr char kIconName[] = "tovi.hub.ico";
-
-// The payload entry, read whole from the program's own resources.
-std::string_view iconPayload() {
-    HRSRC found = FindResourceW(nullptr, L"tovi.hub.ico", MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    if (!found) return {};
-    HGLOBAL loaded = LoadResource(nullptr, found);
-    const DWORD size = SizeofResource(nullptr, found);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data || size == 0) return {};
-    return {static_cast<const char*>(data), size};
-}
 
 std::string iconFolder() {
     const std::string local = platform::getEnv("LOCALAPPDATA");
@@ -35,11 +25,12 @@ std::string iconFolder() {
 }  // namespace
 
 void ensureIconFile() {
-    const std::string_view payload = iconPayload();
-    if (payload.empty()) return;
+    // The payload entry, carried in the program's own resources.
+    const Result<std::string_view> payload = platform::namedResource(kIconName);
+    if (!payload || payload->empty()) return;
     const std::string folder = iconFolder();
     (void)platform::createDirectories(folder);
-    (void)platform::writeFile(joinPath(folder, kIconName), payload);
+    (void)platform::writeFile(joinPath(folder, kIconName), *payload);
 }
 
 HICON loadIcon(int size) {
