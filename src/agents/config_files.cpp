@@ -1,6 +1,7 @@
 #include "agents/config_files.h"
 
 #include "agents/file_lock.h"
+#include "core/config_text.h"
 #include "platform/files.h"
 #include "platform/secret.h"
 
@@ -33,7 +34,11 @@ Status rewriteFile(std::string_view path, const TextComposer& compose) {
     if (!old) return old.status();
     auto text = compose(*old);
     platform::wipe(*old);
-    if (!text) return Error{"не удалось прочитать " + std::string(fileNameOf(path))};
+    if (!text) {
+        const std::string name(fileNameOf(path));
+        if (isFileKept(text.error())) return Error{name + " не изменён: " + text.error().text};
+        return Error{"не удалось прочитать " + name};
+    }
     // The text carries the key in clear.
     const Status written = writeReplacing(path, *text);
     platform::wipe(*text);

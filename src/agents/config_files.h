@@ -20,8 +20,9 @@ using TextComposer = std::function<Result<std::string>(std::string_view oldText)
 // Rewrites a JSON, TOML or YAML file. The write goes to the temporary file, is
 // flushed to disk and then replaces the file, so a failed write (a full disk, a
 // cut power, a file another program holds) leaves the old file whole and no
-// reader sees half a file. A refused old text gives "не удалось прочитать <file
-// name>" and writes nothing; a read-only file is refused with the platform's
+// reader sees half a file. A refused old text writes nothing and gives "<file name>
+// не изменён: <reason>" for a file the composer keeps as it is (fileKept), else
+// "не удалось прочитать <file name>"; a read-only file is refused with the platform's
 // error and stays as it was.
 Status rewriteFile(std::string_view path, const TextComposer& compose);
 

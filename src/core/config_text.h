@@ -3,9 +3,21 @@
 // formats, they filter the user's text line by line and add their own block.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/error.h"
+
 namespace tovi {
+
+// A readable file that a writer leaves as it is, because its settings cannot be
+// added line by line without changing or breaking the user's: the error carries a
+// short Russian reason ("в файле есть маркер конца документа «...»"), which the
+// file rewriter shows as "<file> не изменён: <reason>". The code is an
+// application-defined one (bit 29 set), so no system error is taken for it.
+inline constexpr std::uint32_t kFileKeptCode = 0x20000001;
+inline Error fileKept(std::string reason) { return Error{std::move(reason), kFileKeptCode}; }
+inline bool isFileKept(const Error& error) { return error.code == kFileKeptCode; }
 
 // The comment each writer puts in front of its own block. It is kept on the next
 // connect, so the marker lines accumulate.
