@@ -1,6 +1,7 @@
 #include "core/toml_compose.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/config_text.h"
 #include "core/gateway_address.h"
@@ -11,158 +12,256 @@ namespace tovi {
 
 namespace {
 
-std::string codexManagedLines() {
+using Path = std::vector<std::string>;
+
+// A table a writer writes: its path (empty: the top level, written without a
+// header) and its lines, each a key and its value in TOML.
+struct WrittenTable {
+    Path path;
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+std::vector<WrittenTable> codexTables(std::string_view gatewayRoot) {
     const std::string model = quotedString(kGatewayModel);
-    return "model_provider = \"tovihub\"\n"
-           "model = " + model + "\n"
-           "review_model = " + model + "\n"
-           "model_reasoning_effort = \"high\"\n"
-           "disable_response_storage = true\n"
-           "network_access = \"enabled\"\n"
-           "windows_wsl_setup_acknowledged = true\n"
-           "model_context_window = 272000\n"
-           "model_auto_compact_token_limit = 272000\n"
-           "effective_context_window_percent = 95\n";
+    return {
+        {{},
+         {{"model_provider", "\"tovihub\""},
+          {"model", model},
+          {"review_model", model},
+          {"model_reasoning_effort", "\"high\""},
+          {"disable_response_storage", "true"},
+          {"network_access", "\"enabled\""},
+          {"windows_wsl_setup_acknowledged", "true"},
+          {"model_context_window", "272000"},
+          {"model_auto_compact_token_limit", "272000"},
+          {"effective_context_window_percent", "95"}}},
+        {{"model_providers", "tovihub"},
+         {{"name", "\"tovi.hub\""},
+          {"base_url", quotedString(gatewayOpenAIURL(gatewayRoot))},
+          {"env_key", quotedString(kKeyVariable)},
+          {"wire_api", "\"responses\""},
+          {"requires_openai_auth", "true"},
+          {"supports_websockets", "false"}}},
+    };
 }
 
-// The ten top-level keys written at the top, each with anything below it (a table
-// [model] or a dotted model.x would clash with model = "…"), and the own table.
-const std::vector<TomlOwnedPath>& codexOwned() {
-    static const std::vector<TomlOwnedPath> owned = {
-        {{"model_provider"}},
-        {{"model"}},
-        {{"review_model"}},
-        {{"model_reasoning_effort"}},
-        {{"disable_response_storage"}},
-        {{"network_access"}},
-        {{"windows_wsl_setup_acknowledged"}},
-        {{"model_context_window"}},
-        {{"model_auto_compact_token_limit"}},
-        {{"effective_context_window_percent"}},
-        {{"model_providers", "tovihub"}},
+std::vector<WrittenTable> grokTables(std::string_view gatewayRoot, std::string_view key) {
+    return {
+        {{"models"}, {{"default", quotedString("tovihub")}}},
+        {{"model", "tovihub"},
+         {{"model", quotedString(kGatewayModel)},
+          {"api_key", quotedString(key)},
+          {"base_url", quotedString(gatewayOpenAIURL(gatewayRoot))},
+          {"env_key", quotedString(kKeyVariable)},
+          {"api_backend", "\"responses\""}}},
     };
+}
+
+std::vector<TomlOwnedTable> ownedBy(const std::vector<WrittenTable>& tables) {
+    std::vector<TomlOwnedTable> owned;
+    for (const auto& t : tables) {
+        TomlOwnedTable o{t.path, {}};
+        for (const auto& [k, v] : t.entries) o.keys.push_back(k);
+        owned.push_back(std::move(o));
+    }
     return owned;
 }
 
-const std::vector<TomlOwnedPath>& grokOwned() {
-    static const std::vector<TomlOwnedPath> owned = {
-        {{"models"}, true},
-        {{"model", "tovihub"}},
-    };
-    return owned;
+// The header (none for the top level), the written lines, then the user's carried ones.
+std::string tableText(const WrittenTable& table, const std::string& carried) {
+    std::string out;
+    if (!table.path.empty()) {
+        out += '[';
+        for (std::size_t i = 0; i < table.path.size(); ++i) out += (i ? "." : "") + table.path[i];
+        out += "]\n";
+    }
+    for (const auto& [k, v] : table.entries) out += k + " = " + v + "\n";
+    return out + carried;
 }
 
-Error unreadable() { return Error{"не удалось прочитать TOML"}; }
-
-bool startsWith(const std::vector<std::string>& name, const std::vector<std::string>& prefix) {
+bool startsWith(const Path& name, const Path& prefix) {
     return name.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), name.begin());
 }
 
-bool isProperPrefix(const std::vector<std::string>& name, const std::vector<std::string>& of) {
+bool isProperPrefix(const Path& name, const Path& of) {
     return name.size() < of.size() && std::equal(name.begin(), name.end(), of.begin());
 }
 
-// Whether the table under a header goes with the owned paths.
-bool headerOwned(const TomlLine& header, const std::vector<TomlOwnedPath>& owned) {
-    for (const auto& p : owned) {
-        if (startsWith(header.name, p.path) &&
-            (header.name.size() == p.path.size() || !p.subtablesKept))
-            return true;
-        // An array of tables where the written table goes would take it in.
-        if (header.kind == TomlLineKind::arrayOfTables && isProperPrefix(header.name, p.path))
+Path joined(const Path& table, const Path& key) {
+    Path full = table;
+    full.insert(full.end(), key.begin(), key.end());
+    return full;
+}
+
+// At or below a key the writer writes: its own value, or something that would clash with it.
+bool atOrBelowWrittenKey(const Path& name, const std::vector<TomlOwnedTable>& owned) {
+    for (const auto& t : owned) {
+        if (name.size() <= t.path.size() || !startsWith(name, t.path)) continue;
+        if (std::find(t.keys.begin(), t.keys.end(), name[t.path.size()]) != t.keys.end())
             return true;
     }
     return false;
 }
 
-enum class KeyVerdict { keep, drop, refuse };
-
-// The i-th part of a key's full path: the table's parts, then the key's own.
-const std::string& fullPart(const std::vector<std::string>& table, const TomlLine& key, std::size_t i) {
-    return i < table.size() ? table[i] : key.name[i - table.size()];
+// A name as the user would write it: bare parts as they are, others quoted.
+std::string displayName(const Path& path) {
+    std::string out;
+    for (const auto& part : path) {
+        const bool bare = !part.empty() && std::all_of(part.begin(), part.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   c == '_' || c == '-';
+        });
+        if (!out.empty()) out += '.';
+        out += bare ? part : quotedString(part);
+    }
+    return out;
 }
 
-KeyVerdict keyVerdict(const std::vector<std::string>& table, const TomlLine& key,
-                      const std::vector<TomlOwnedPath>& owned) {
-    const std::size_t fullSize = table.size() + key.name.size();
-    for (const auto& p : owned) {
-        const std::size_t common = std::min(fullSize, p.path.size());
-        bool sharesPrefix = true;
-        for (std::size_t i = 0; i < common && sharesPrefix; ++i)
-            sharesPrefix = fullPart(table, key, i) == p.path[i];
-        if (!sharesPrefix) continue;
-        // Set from above the owned path (a dotted key, an inline table, a key of a
-        // parent table). Inside a kept sub-table it stays.
-        if (fullSize >= p.path.size()) {
-            if (table.size() < p.path.size()) return KeyVerdict::drop;
-        } else {
-            return key.inlineTable ? KeyVerdict::refuse : KeyVerdict::drop;
+Error notToml(std::size_t index) {
+    return fileKept("строка " + std::to_string(index + 1) + " не читается как TOML");
+}
+
+// Which lines belong where is known only in a file that reads as TOML line by line:
+// elsewhere a dropped line could be the user's and a kept one a duplicate of ours.
+Status readableLineByLine(const std::vector<TomlLine>& scan) {
+    for (std::size_t i = 0; i < scan.size(); ++i) {
+        if (scan[i].kind == TomlLineKind::other) return notToml(i);
+        if (scan[i].kind == TomlLineKind::key && scan[i].unclosed)
+            return fileKept("значение в строке " + std::to_string(i + 1) + " не закрыто");
+    }
+    return {};
+}
+
+struct Block {
+    enum class Kind { kept, dropped, own } kind = Kind::kept;
+    std::size_t table = 0;  // the owned table of an own block
+};
+
+Block headerBlock(const TomlLine& header, const std::vector<TomlOwnedTable>& owned) {
+    if (atOrBelowWrittenKey(header.name, owned)) return {Block::Kind::dropped};
+    for (std::size_t t = 0; t < owned.size(); ++t) {
+        const Path& path = owned[t].path;
+        if (path.empty()) continue;
+        // An array of tables where the written table goes, or above it, would take it in.
+        if (header.kind == TomlLineKind::arrayOfTables && startsWith(path, header.name))
+            return {Block::Kind::dropped};
+        if (header.name == path) return {Block::Kind::own, t};
+    }
+    return {};
+}
+
+// Whether a key line outside the owned tables' own blocks stays.
+Result<bool> keepKey(const std::vector<std::string_view>& lines, std::size_t index,
+                     const Path& table, const TomlLine& key,
+                     const std::vector<TomlOwnedTable>& owned) {
+    const Path full = joined(table, key.name);
+    if (atOrBelowWrittenKey(full, owned)) return false;
+    for (const auto& t : owned) {
+        if (t.path.empty()) continue;
+        if (full == t.path) {
+            // The written table set as a value: an inline table of written keys goes
+            // (and any other value, which the table would clash with).
+            if (!key.inlineTable) return false;
+            auto members = inlineTableKeys(lines, index);
+            if (!members) return notToml(index);
+            for (const auto& member : *members) {
+                if (!atOrBelowWrittenKey(joined(t.path, member), owned))
+                    return fileKept("таблица " + displayName(t.path) +
+                                    " записана в одну строку (inline) и содержит ключ " +
+                                    displayName(member) + ", который tovi.hub не пишет");
+            }
+            return false;
+        }
+        // A dotted key from outside the written table (a header there would clash with it).
+        if (startsWith(full, t.path) && table.size() < t.path.size())
+            return fileKept("ключ " + displayName(full) + " задаёт часть таблицы [" +
+                            displayName(t.path) + "], которую пишет tovi.hub");
+        if (isProperPrefix(full, t.path)) {
+            if (key.inlineTable)
+                return fileKept("таблица " + displayName(full) +
+                                " записана в одну строку (inline), её нельзя дополнить");
+            return false;  // a value of another type where a parent table goes
         }
     }
-    return KeyVerdict::keep;
+    return true;
+}
+
+void appendLines(std::string& out, const std::vector<std::string_view>& lines, std::size_t from,
+                 std::size_t to) {
+    for (std::size_t i = from; i <= to; ++i) {
+        out += lines[i];
+        out += '\n';
+    }
 }
 
 }  // namespace
 
-Result<std::string> stripTomlPaths(std::string_view text, const std::vector<TomlOwnedPath>& owned) {
+Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlOwnedTable>& owned) {
     const ConfigLines lines(text);
     const auto& all = lines.lines();
     const std::vector<TomlLine> scan = scanTomlLines(all);
+    if (Status readable = readableLineByLine(scan); !readable) return readable.error();
+    TomlKeptText out;
+    out.carried.resize(owned.size());
     std::vector<std::string_view> kept;
     kept.reserve(all.size());
-    std::vector<std::string> table;
-    bool dropping = false;
+    Path table;
+    Block block;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const TomlLine& line = scan[i];
         if (line.kind == TomlLineKind::table || line.kind == TomlLineKind::arrayOfTables) {
             table = line.name;
-            dropping = headerOwned(line, owned);
-        } else if (line.kind == TomlLineKind::key && !dropping) {
-            const KeyVerdict verdict = keyVerdict(table, line, owned);
-            if (verdict == KeyVerdict::refuse) return unreadable();
-            if (verdict == KeyVerdict::drop) {
+            block = headerBlock(line, owned);
+            if (block.kind == Block::Kind::kept) kept.push_back(all[i]);
+            continue;
+        }
+        if (block.kind == Block::Kind::dropped) continue;
+        if (block.kind == Block::Kind::own) {
+            // The user's keys go with the table; its comments and blank lines go.
+            if (line.kind == TomlLineKind::key) {
+                if (!atOrBelowWrittenKey(joined(table, line.name), owned))
+                    appendLines(out.carried[block.table], all, i, line.lastLine);
+                i = line.lastLine;
+            }
+            continue;
+        }
+        if (line.kind == TomlLineKind::key) {
+            auto keep = keepKey(all, i, table, line, owned);
+            if (!keep) return keep.error();
+            if (!*keep) {
                 i = line.lastLine;
                 continue;
             }
         }
-        if (!dropping) kept.push_back(all[i]);
+        kept.push_back(all[i]);
     }
-    return keptBody(kept);
+    out.body = keptBody(kept);
+    return out;
 }
 
 Result<std::string> composeCodexConfig(std::string_view oldText, std::string_view gatewayRoot) {
-    auto body = stripTomlPaths(oldText, codexOwned());
-    if (!body) return body.error();
-    std::string out = codexManagedLines();
-    out += keptBodyBlock(*body);
+    const auto tables = codexTables(gatewayRoot);
+    auto kept = keepUserToml(oldText, ownedBy(tables));
+    if (!kept) return kept.error();
+    std::string out = tableText(tables[0], kept->carried[0]);
+    out += keptBodyBlock(kept->body);
     out += kMarkerComment;
-    out += "\n"
-           "[model_providers.tovihub]\n"
-           "name = \"tovi.hub\"\n"
-           "base_url = " + quotedString(gatewayOpenAIURL(gatewayRoot)) + "\n"
-           "env_key = " + quotedString(kKeyVariable) + "\n"
-           "wire_api = \"responses\"\n"
-           "requires_openai_auth = true\n"
-           "supports_websockets = false\n";
+    out += '\n';
+    out += tableText(tables[1], kept->carried[1]);
     return out;
 }
 
 Result<std::string> composeGrokConfig(std::string_view oldText, std::string_view gatewayRoot,
                                       std::string_view key) {
-    auto body = stripTomlPaths(oldText, grokOwned());
-    if (!body) return body.error();
-    std::string out = keptBodyBlock(*body);
+    const auto tables = grokTables(gatewayRoot, key);
+    auto kept = keepUserToml(oldText, ownedBy(tables));
+    if (!kept) return kept.error();
+    std::string out = keptBodyBlock(kept->body);
     out += kMarkerComment;
-    out += "\n"
-           "[models]\n"
-           "default = " + quotedString("tovihub") + "\n"
-           "\n"
-           "[model.tovihub]\n"
-           "model = " + quotedString(kGatewayModel) + "\n"
-           "api_key = " + quotedString(key) + "\n"
-           "base_url = " + quotedString(gatewayOpenAIURL(gatewayRoot)) + "\n"
-           "env_key = " + quotedString(kKeyVariable) + "\n"
-           "api_backend = \"responses\"\n";
+    out += '\n';
+    out += tableText(tables[0], kept->carried[0]);
+    out += '\n';
+    out += tableText(tables[1], kept->carried[1]);
     return out;
 }
 

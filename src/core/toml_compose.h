@@ -9,29 +9,41 @@
 
 namespace tovi {
 
-// A part of the document that a writer owns, named by its parsed path.
-struct TomlOwnedPath {
+// A table that a writer writes, named by its parsed path, and the keys it writes
+// into it. Only those keys are the writer's: the table's other keys and its
+// sub-tables stay the user's. The empty path is the top level.
+struct TomlOwnedTable {
     std::vector<std::string> path;
-    // Tables below the path defined by headers of their own ([models.extra] under an
-    // owned [models]) stay the user's.
-    bool subtablesKept = false;
+    std::vector<std::string> keys;
 };
 
-// The kept body of text after removing every part of the owned paths, however it
-// is written: the table under its header (any spelling of the name), its
-// sub-tables, its keys set through a parent table, a dotted key or an inline table,
-// and a value of another type at a parent path that the written table would clash
-// with. Refused ("не удалось прочитать TOML") when a parent path is an inline table,
-// which no line filter can extend.
-Result<std::string> stripTomlPaths(std::string_view text, const std::vector<TomlOwnedPath>& owned);
+struct TomlKeptText {
+    // The user's text without the owned parts and without the owned tables' headers.
+    std::string body;
+    // Per owned table: the user's key lines from under its old headers (with the
+    // lines their values run over), each ending in a line feed, to be written into
+    // the new table. Always empty for the top level, whose lines stay where they are.
+    std::vector<std::string> carried;
+};
+
+// The user's part of text, however the owned parts are spelled: a written key is
+// dropped wherever it is set (in its table, through a dotted key or a parent table,
+// or as a table below it), and so is a value of another type where a written table
+// goes. Refused (fileKept, with the reason) when a kept line could not stay valid
+// or a user's value would be lost: a line that is not TOML, a value that never
+// closes, a parent of a written table written inline, a written table written
+// inline with a user's key, a user's key of a written table set from outside it.
+Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlOwnedTable>& owned);
 
 // The new Codex config.toml for the old text: the ten managed top-level keys
 // rewritten at the top, the user's other lines kept, the own provider table
-// [model_providers.tovihub] rewritten at the end with the OpenAI form of gatewayRoot.
+// [model_providers.tovihub] rewritten at the end with the OpenAI form of gatewayRoot
+// (and the user's other keys of that table).
 Result<std::string> composeCodexConfig(std::string_view oldText, std::string_view gatewayRoot);
 
-// The new Grok config.toml: the tables [models] and [model.tovihub] removed and
-// written anew at the end with the key and the OpenAI form of gatewayRoot.
+// The new Grok config.toml: the tables [models] and [model.tovihub] written anew at
+// the end with the key and the OpenAI form of gatewayRoot (and the user's other keys
+// of those tables).
 Result<std::string> composeGrokConfig(std::string_view oldText, std::string_view gatewayRoot,
                                       std::string_view key);
 

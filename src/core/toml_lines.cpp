@@ -170,15 +170,26 @@ bool skipNested(Cursor& c) {
 }
 
 // Skips the value after "=": false when it does not close.
-bool skipValue(Cursor& c) {
+bool skipValue(Cursor& c, bool inInlineTable = false) {
     c.skipSpaces();
     const char start = c.at();
     if (start == '"' || start == '\'') return skipString(c);
     if (start == '[' || start == '{') return skipNested(c);
     // Numbers, booleans and dates hold no quotes or brackets; a local date-time may
-    // hold a space, so the value runs to a comment or the end of the line.
-    while (!c.atEnd() && c.at() != '#') c.skip();
+    // hold a space, so the value runs to a comment or the end of the line, or to the
+    // next member of an inline table.
+    while (!c.atEnd() && c.at() != '#' && !(inInlineTable && (c.at() == ',' || c.at() == '}')))
+        c.skip();
     return true;
+}
+
+// Skips white space, line ends and comments between the members of an inline table.
+void skipGaps(Cursor& c) {
+    for (;;) {
+        c.skipSpaces();
+        if (c.at() == '#') c.skipToEnd();
+        if (!c.atEnd() || !c.nextLine()) return;
+    }
 }
 
 TomlLine scanHeader(Cursor& c) {
@@ -205,7 +216,8 @@ TomlLine scanKey(Cursor& c, std::size_t index) {
     out.kind = TomlLineKind::key;
     out.name = std::move(*name);
     out.inlineTable = c.at() == '{';
-    out.lastLine = skipValue(c) ? c.line() : index;
+    out.unclosed = !skipValue(c);
+    out.lastLine = out.unclosed ? index : c.line();
     return out;
 }
 
@@ -237,6 +249,31 @@ std::vector<TomlLine> scanTomlLines(const std::vector<std::string_view>& lines) 
         i = line.lastLine + 1;
     }
     return out;
+}
+
+std::optional<std::vector<std::vector<std::string>>> inlineTableKeys(
+    const std::vector<std::string_view>& lines, std::size_t keyLine) {
+    Cursor c(lines, keyLine);
+    c.skipSpaces();
+    if (!readKey(c) || c.at() != '=') return std::nullopt;
+    c.skip();
+    c.skipSpaces();
+    if (c.at() != '{') return std::nullopt;
+    c.skip();
+    std::vector<std::vector<std::string>> keys;
+    for (;;) {
+        skipGaps(c);
+        if (c.at() == '}') return keys;  // empty, or after a trailing comma
+        auto key = readKey(c);
+        if (!key || c.at() != '=') return std::nullopt;
+        c.skip();
+        if (!skipValue(c, true)) return std::nullopt;
+        keys.push_back(std::move(*key));
+        skipGaps(c);
+        if (c.at() == '}') return keys;
+        if (c.at() != ',') return std::nullopt;
+        c.skip();
+    }
 }
 
 }  // namespace tovi

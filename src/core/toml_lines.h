@@ -3,6 +3,7 @@
 // to know headers and keys from the inside of strings and arrays, without parsing
 // values or rendering anything anew.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,10 @@ struct TomlLine {
     // A key line whose value is an inline table ({...}).
     bool inlineTable = false;
     // A key line: the index of its value's last line (its own index for a value on
-    // one line).
+    // one line, or for one that never closes).
     std::size_t lastLine = 0;
+    // A key line whose string, array or inline table never closes: the file is broken.
+    bool unclosed = false;
     // A continuation line: the index of the key line whose value it continues.
     std::size_t keyLine = 0;
 };
@@ -36,5 +39,11 @@ struct TomlLine {
 // Classifies every line. A value that never closes (the file is broken) is taken
 // to end on its own line, so that it does not swallow the rest of the file.
 std::vector<TomlLine> scanTomlLines(const std::vector<std::string_view>& lines);
+
+// The names of the members of the inline table that is the value of the key line
+// keyLine ({ a = 1, b.c = 2 } gives {"a"}, {"b", "c"}); nothing when the line holds
+// no inline table or the table is malformed.
+std::optional<std::vector<std::vector<std::string>>> inlineTableKeys(
+    const std::vector<std::string_view>& lines, std::size_t keyLine);
 
 }  // namespace tovi

@@ -43,16 +43,15 @@ TEST(ConfigLines, SplitsAfterDroppingTheMarkAndCarriageReturnPairs) {
     EXPECT_EQ(inner.lines()[1], "\xEF\xBB\xBF" "b");
 }
 
-TEST(StripTomlPaths, RemovesOnlyTheOwnedTables) {
+TEST(KeepUserToml, DropsTheWrittenKeysAndCarriesTheUsersOnes) {
     const std::string text =
-        "top = 1\n[a]\nx = 1\n\n  [b]  \ny = 2\n[b.c] # comment\nz = 3\n[[c]]\nw = 4\n[a.b]\nv = 5\n";
-    auto without = stripTomlPaths(text, {{{"a"}, true}, {{"b"}}});
-    ASSERT_TRUE(without.ok());
-    EXPECT_EQ(*without, "top = 1\n[[c]]\nw = 4\n[a.b]\nv = 5");
-    auto withoutC = stripTomlPaths(text, {{{"c"}}});
-    ASSERT_TRUE(withoutC.ok());
-    EXPECT_EQ(*withoutC, "top = 1\n[a]\nx = 1\n\n  [b]  \ny = 2\n[b.c] # comment\nz = 3\n[a.b]\nv = 5");
-    EXPECT_EQ(*stripTomlPaths("\n\n[a]\nx = 1\n", {{{"a"}}}), "");
+        "top = 1\nx = 0\n[a]\nx = 1\ny = [\n2,\n]\n# note\n"
+        "[a.b]\nx = 5\n[[c]]\nw = 4\n[x.y]\nv = 6\n";
+    auto kept = keepUserToml(text, {{{}, {"x"}}, {{"a"}, {"x"}}});
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept->body, "top = 1\n[a.b]\nx = 5\n[[c]]\nw = 4");
+    EXPECT_EQ(kept->carried, (std::vector<std::string>{"", "y = [\n2,\n]\n"}));
+    EXPECT_EQ(keepUserToml("\n\n[a]\nx = 1\n", {{{"a"}, {"x"}}})->body, "");
 }
 
 TEST(KeptYAMLText, BlocksRunToTheNextTopLevelEntry) {

@@ -1,11 +1,13 @@
 // Files that a writer cannot extend line by line without changing or breaking the
-// user's settings: each is refused with the reader's error, so the file stays as it
-// was. Next to each, a near form that is written, to show where the line runs.
+// user's settings: each is refused, so the file stays as it was, with the reason the
+// user is shown (a row without one expects the reader's error). Next to each, a near
+// form that is written, to show where the line runs.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../tools/writers_by_name.h"
+#include "core/config_text.h"
 
 namespace tovi {
 namespace {
@@ -15,6 +17,7 @@ struct RefusalCase {
     const char* writer;
     std::string text;
     bool refused;
+    std::string reason = {};
 };
 
 class ConfigWriterRefusalTest : public testing::TestWithParam<RefusalCase> {};
@@ -24,8 +27,12 @@ TEST_P(ConfigWriterRefusalTest, RefusesOnlyWhatItCannotKeep) {
     const auto& writer = testing_writers::writersByName().at(c.writer);
     auto written = writer(c.text, "https://gw.example", "tk-0123456789ab");
     EXPECT_EQ(!written.ok(), c.refused);
-    if (!written.ok()) {
+    if (written.ok()) return;
+    if (c.reason.empty()) {
         EXPECT_EQ(written.error().text.rfind("не удалось прочитать ", 0), 0u);
+    } else {
+        EXPECT_TRUE(isFileKept(written.error()));
+        EXPECT_EQ(written.error().text, c.reason);
     }
 }
 
@@ -57,10 +64,53 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OpenClawRemovedBlockScalarAtEnd", "openclaw-yaml", "notes: x\nmodel: |\n  text", false},
         // TOML: a parent of the written table is an inline table, which cannot grow.
         RefusalCase{"CodexProvidersInlineTable", "codex",
-                    "model_providers = { other = { name = \"x\" } }\n", true},
+                    "model_providers = { other = { name = \"x\" } }\n", true,
+                    "таблица model_providers записана в одну строку (inline), её нельзя дополнить"},
         RefusalCase{"CodexProvidersTable", "codex", "[model_providers]\nother = { name = \"x\" }\n", false},
-        RefusalCase{"GrokModelInlineTable", "grok", "model = { other = { model = \"x\" } }\n", true},
+        RefusalCase{"GrokModelInlineTable", "grok", "model = { other = { model = \"x\" } }\n", true,
+                    "таблица model записана в одну строку (inline), её нельзя дополнить"},
         RefusalCase{"GrokModelText", "grok", "model = \"grok-4\"\n", false},
+        // A written table in one line that holds a key the writer would drop with it.
+        RefusalCase{"CodexOwnInlineTableWithUserKey", "codex",
+                    "[model_providers]\n"
+                    "tovihub = { name = \"tovi.hub\", http_headers = { X-Org = \"a\" } }\n",
+                    true,
+                    "таблица model_providers.tovihub записана в одну строку (inline) и содержит ключ "
+                    "http_headers, который tovi.hub не пишет"},
+        RefusalCase{"CodexOwnInlineTableOfWrittenKeys", "codex",
+                    "[model_providers]\ntovihub = { name = \"tovi.hub\", \"base_url\" = \"x\" }\n",
+                    false},
+        RefusalCase{"GrokModelsInlineWithUserKey", "grok",
+                    "models = { default = \"grok-4\", fallback.name = \"grok-3\" }\n", true,
+                    "таблица models записана в одну строку (inline) и содержит ключ fallback.name, "
+                    "который tovi.hub не пишет"},
+        // A dotted key from outside that sets a user's part of a written table.
+        RefusalCase{"GrokDottedKeyUnderModels", "grok", "models.extra.fallback = \"grok-3\"\n", true,
+                    "ключ models.extra.fallback задаёт часть таблицы [models], которую пишет "
+                    "tovi.hub"},
+        RefusalCase{"GrokSubTableUnderModels", "grok", "[models.extra]\nfallback = \"grok-3\"\n",
+                    false},
+        RefusalCase{"GrokDottedWrittenKey", "grok", "models.default = \"grok-4\"\n", false},
+        RefusalCase{"CodexDottedKeyUnderOwnTable", "codex",
+                    "[model_providers]\ntovihub.http_headers.\"X-Org\" = \"a\"\n", true,
+                    "ключ model_providers.tovihub.http_headers.X-Org задаёт часть таблицы "
+                    "[model_providers.tovihub], которую пишет tovi.hub"},
+        RefusalCase{"CodexDottedWrittenKey", "codex", "[model_providers]\ntovihub.base_url = \"x\"\n", false},
+        // Not TOML: which lines belong where is unknown, so nothing can be dropped or added safely.
+        RefusalCase{"CodexKeyAfterIdeographicSpace", "codex",
+                    "approval_policy = \"never\"\n\xE3\x80\x80model = \"o3\"\n", true,
+                    "строка 2 не читается как TOML"},
+        RefusalCase{"CodexBareNonAsciiHeader", "codex", "[профиль]\nmodel = \"o3\"\n", true,
+                    "строка 1 не читается как TOML"},
+        RefusalCase{"GrokBareNonAsciiHeader", "grok", "theme = 1\n[профиль]\nmodel = \"grok-4\"\n", true,
+                    "строка 2 не читается как TOML"},
+        RefusalCase{"GrokQuotedNonAsciiHeader", "grok", "[\"профиль\"]\nmodel = \"grok-4\"\n", false},
+        RefusalCase{"CodexHeaderWithTrailingText", "codex", "[tui] animations\n", true,
+                    "строка 1 не читается как TOML"},
+        RefusalCase{"CodexStringNeverCloses", "codex", "notes = \"\"\"\nmodel = \"o3\"\n", true,
+                    "значение в строке 1 не закрыто"},
+        RefusalCase{"GrokOneLineStringNeverCloses", "grok", "theme = 'dark\n", true,
+                    "значение в строке 1 не закрыто"},
         // JSON: what the reader refuses.
         RefusalCase{"JsonNul", "openclaw-json", std::string("{\"a\": 1}\0{\"b\": 2}", 18), true},
         RefusalCase{"JsonFormFeed", "claude-settings", "\f{\"a\": 1}", true},

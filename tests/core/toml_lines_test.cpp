@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return tested.param.name; });
 
 TEST(TomlLines, MarksInlineTablesAndWhereValuesEnd) {
-    const ConfigLines lines("a = { b = 1 }\nc = [\n1\n]\nd = 'x'");
+    const ConfigLines lines("a = { b = 1 }\nc = [\n1\n]\nd = 'x'\ne = 'open\nf = [1,");
     const auto scan = scanTomlLines(lines.lines());
     EXPECT_TRUE(scan[0].inlineTable);
     EXPECT_EQ(scan[0].lastLine, 0u);
@@ -89,7 +89,43 @@ TEST(TomlLines, MarksInlineTablesAndWhereValuesEnd) {
     EXPECT_EQ(scan[1].lastLine, 3u);
     EXPECT_EQ(scan[2].keyLine, 1u);
     EXPECT_EQ(scan[3].keyLine, 1u);
+    for (std::size_t i : {0u, 1u, 4u}) EXPECT_FALSE(scan[i].unclosed) << i;
+    for (std::size_t i : {5u, 6u}) {
+        EXPECT_TRUE(scan[i].unclosed) << i;
+        EXPECT_EQ(scan[i].lastLine, i);
+    }
 }
+
+struct InlineKeysCase {
+    const char* name;
+    std::string text;  // the inline table is the value of the first line's key
+    std::optional<std::vector<Name>> keys;
+};
+
+class InlineTableKeysTest : public testing::TestWithParam<InlineKeysCase> {};
+
+TEST_P(InlineTableKeysTest, NamesTheMembers) {
+    const ConfigLines lines(GetParam().text);
+    EXPECT_EQ(inlineTableKeys(lines.lines(), 0), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, InlineTableKeysTest,
+    testing::Values(InlineKeysCase{"Empty", "t = {}", std::vector<Name>{}},
+                    InlineKeysCase{"ScalarsStopAtCommaAndBrace",
+                                   "t = { a = 1, b.'c' = 1979-05-27 07:32:00,d=true}",
+                                   std::vector<Name>{{"a"}, {"b", "c"}, {"d"}}},
+                    InlineKeysCase{"NestedValuesAreSkipped",
+                                   "t = { \"x,y\" = { z = [1, \"}\"] }, w = ',' }",
+                                   std::vector<Name>{{"x,y"}, {"w"}}},
+                    InlineKeysCase{"OverLinesWithCommentsAndTrailingComma",
+                                   "t = {\n  a = 1, # x = 2\n  b = 2,\n}",
+                                   std::vector<Name>{{"a"}, {"b"}}},
+                    InlineKeysCase{"NotAnInlineTable", "t = [1]", std::nullopt},
+                    InlineKeysCase{"DoubleComma", "t = { a = 1,, b = 2 }", std::nullopt},
+                    InlineKeysCase{"KeyWithoutValue", "t = { a }", std::nullopt},
+                    InlineKeysCase{"NeverCloses", "t = { a = 1,", std::nullopt}),
+    [](const auto& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace tovi

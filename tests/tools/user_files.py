@@ -135,6 +135,10 @@ def _toml_table(rnd, parts, keys, array=False):
     return lines
 
 
+_CODEX_PROVIDER_USER_KEYS = ["query_params", "http_headers", "stream_idle_timeout_ms",
+                             "request_max_retries", "env_http_headers"]
+
+
 def _user_keys(rnd, pool, n):
     return [[k] for k in rnd.sample(pool, min(n, len(pool)))]
 
@@ -169,62 +173,95 @@ def toml_file(rnd, writer):
                                "subtable", "refuse"] if rnd.random() < 0.8 else ["none"])
         if spelling == "top-dotted":
             top_pair(["model_providers", "tovihub", "base_url"])
-        if spelling == "refuse" and rnd.random() < 0.5:
+        # What the writer cannot keep: a parent written inline, the user's key set in
+        # the own table from outside it, the own table inline with a user's key.
+        refusal = rnd.choice(["parent-inline", "top-dotted", "dotted", "inline", None]) if (
+            spelling == "refuse") else None
+        spelling = "none" if spelling == "refuse" else spelling
+        if refusal == "parent-inline":
             top_pair(["model_providers"], ['{ other = { name = "Other" } }'])
-            refuse = True
-        elif spelling == "refuse":
-            spelling = "none"
-        if spelling in ("header", "quoted", "spaced", "subtable"):
+        if refusal == "top-dotted":
+            top_pair(["model_providers", "tovihub", "http_headers", "X-Org"])
+        if refusal == "dotted":
+            providers_table = [["tovihub", "query_params", "api-version"]]
+        refuse = refusal is not None
+        subtables = (rnd.sample(["http_headers", "query_params"], rnd.randint(1, 2))
+                     if spelling == "subtable" else [])
+        if spelling in ("header", "quoted", "spaced") or (spelling == "subtable" and rnd.random() < 0.7):
+            user = [k for k in _user_keys(rnd, _CODEX_PROVIDER_USER_KEYS, rnd.randint(0, 3))
+                    if k[0] not in subtables]
+            if "http_headers" not in subtables + [k[0] for k in user] and rnd.random() < 0.2:
+                user.append(["http_headers", "X-Org"])
             tables.append(_toml_table(rnd, ["model_providers", "tovihub"],
-                                      [["name"], ["base_url"], ["wire_api"]]))
-        if spelling == "subtable":
-            tables.append(_toml_table(rnd, ["model_providers", "tovihub", "http_headers"], [["X-Id"]]))
+                                      [["name"], ["base_url"], ["wire_api"]] + user))
+        for name in subtables:
+            tables.append(_toml_table(rnd, ["model_providers", "tovihub", name], [["X-Id"], ["X-Org"]]))
         if spelling in ("inline", "dotted"):
             providers_table = [["tovihub"]] if spelling == "inline" else [["tovihub", "name"],
                                                                           ["tovihub", "base_url"]]
-        if not refuse and "model_providers" not in used_top and (providers_table or rnd.random() < 0.4):
+        if "model_providers" not in used_top and (providers_table or refusal == "inline" or rnd.random() < 0.4):
             block = _toml_table(rnd, ["model_providers"], [])
             if spelling == "inline":
                 block[1:1] = _toml_pair(rnd, ["tovihub"],
                                         ['{ name = "tovi.hub", base_url = "https://old/v1" }'])
+            elif refusal == "inline":
+                block[1:1] = _toml_pair(rnd, ["tovihub"],
+                                        ['{ name = "tovi.hub", http_headers = { X-Org = "a" } }'])
             else:
                 for k in providers_table:
                     block[1:1] = _toml_pair(rnd, k)
             block[1:1] = _toml_pair(rnd, ["openrouter"], ['{ name = "OpenRouter" }'])
             tables.append(block)
-        elif not refuse and rnd.random() < 0.5:
+        elif refusal != "parent-inline" and rnd.random() < 0.5:
             tables.append(_toml_table(rnd, ["model_providers", "other"], [["name"], ["base_url"]]))
         for name in rnd.sample(["fast", "deep", "o3 profile"], rnd.randint(0, 2)):
             tables.append(_toml_table(rnd, ["profiles", name], [["model"], ["approval_policy"]]))
         if "model" not in used_top and rnd.random() < 0.1:
             tables.append(_toml_table(rnd, ["model"], [["name"]]))
     else:
+        refusal = rnd.choice(["parent-inline", "top-dotted", "dotted", "inline"]) if rnd.random() < 0.2 else None
+        refuse = refusal is not None
         spelling_models = rnd.choice(["none", "header", "dotted", "inline-top"])
+        if refusal in ("top-dotted", "inline"):
+            spelling_models = "none"
+        if refusal == "top-dotted":
+            top_pair(["models", "extra", "fallback"], ['"grok-3"'])
+        if refusal == "inline":
+            top_pair(["models"], ['{ default = "grok-4", fallback = "grok-3" }'])
         if spelling_models == "dotted":
             top_pair(["models", "default"])
         if spelling_models == "inline-top":
             top_pair(["models"], ['{ default = "grok-4" }'])
         if spelling_models == "header":
-            tables.append(_toml_table(rnd, ["models"], [["default"], ["aliases"]]))
-        if spelling_models in ("none", "header", "dotted") and rnd.random() < 0.3:
+            tables.append(_toml_table(rnd, ["models"], [["default"]] + _user_keys(
+                rnd, ["aliases", "fallback"], rnd.randint(0, 2))))
+        if spelling_models in ("none", "header", "dotted") and refusal not in ("top-dotted", "inline") and (
+                rnd.random() < 0.3):
             tables.append(_toml_table(rnd, ["models", "extra"], [["name"]]))
-        own = rnd.choice(["none", "header", "parent-inline", "parent-dotted", "subtable", "top-model"]
-                         + (["refuse"] if rnd.random() < 0.2 else []))
-        if own == "top-model":
-            top_pair(["model"], ['"grok-4"'])
-        elif own == "refuse":
+        own = rnd.choice(["none", "header", "parent-inline", "parent-dotted", "subtable", "top-model"])
+        if refusal == "dotted":
+            own = "parent-dotted"
+        if refusal == "parent-inline":
             top_pair(["model"], ['{ other = { model = "grok-code" } }'])
-            refuse = True
+        elif own == "top-model":
+            top_pair(["model"], ['"grok-4"'])
         else:
             parent = []
-            if own in ("header", "subtable"):
-                tables.append(_toml_table(rnd, ["model", "tovihub"], [["model"], ["api_key"]]))
-            if own == "subtable":
-                tables.append(_toml_table(rnd, ["model", "tovihub", "extra"], [["x"]]))
+            subtables = rnd.sample(["headers", "retry"], rnd.randint(1, 2)) if own == "subtable" else []
+            if own == "header" or (own == "subtable" and rnd.random() < 0.7):
+                user = [k for k in _user_keys(rnd, ["timeout", "headers", "retry"], rnd.randint(0, 2))
+                        if k[0] not in subtables]
+                if "retry" not in subtables + [k[0] for k in user] and rnd.random() < 0.2:
+                    user.append(["retry", "attempts"])
+                tables.append(_toml_table(rnd, ["model", "tovihub"], [["model"], ["api_key"]] + user))
+            for name in subtables:
+                tables.append(_toml_table(rnd, ["model", "tovihub", name], [["X-Org"], ["x"]]))
             if own == "parent-inline":
                 parent = [(["tovihub"], ['{ model = "gpt-5", api_key = "old" }'])]
             if own == "parent-dotted":
                 parent = [(["tovihub", "model"], None), (["tovihub", "api_key"], None)]
+            if refusal == "dotted":
+                parent.append((["tovihub", "proxy", "url"], None))
             if parent or rnd.random() < 0.3:
                 block = _toml_table(rnd, ["model"], [])
                 for k, v in parent + [(["other"], ['{ model = "grok-code" }'])]:
@@ -233,6 +270,15 @@ def toml_file(rnd, writer):
             elif rnd.random() < 0.5:
                 tables.append(_toml_table(rnd, ["model", "other"], [["model"], ["api_key"]]))
         tables.append(_toml_table(rnd, ["permissions"], [["allow"], ["deny"]]))
+    if rnd.random() < 0.04:
+        # Not TOML: a key after an ideographic space, a bare non-ASCII header, a
+        # header with text after it.
+        refuse = True
+        broken = rnd.choice(["\u3000model = \"o3\"", "[профиль]", "[tui] animations"])
+        if broken.startswith("["):
+            tables.append([broken, _toml_pair(rnd, ["model"])[0]])
+        else:
+            top.append(broken)
     for name in rnd.sample(["web", "files", "C:\\tools\\x"], rnd.randint(0, 2)):
         tables.append(_toml_table(rnd, ["mcp_servers", name], [["command"], ["args"], ["env"]]))
     for _ in range(rnd.randint(0, 2)):

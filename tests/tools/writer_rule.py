@@ -22,11 +22,17 @@ CODEX_TOP = {
     "effective_context_window_percent": 95,
 }
 
+# The keys the TOML writers write into their own tables; the user's other keys and
+# sub-tables of those tables stay the user's.
+CODEX_PROVIDER_KEYS = ("name", "base_url", "env_key", "wire_api", "requires_openai_auth",
+                       "supports_websockets")
+GROK_PROVIDER_KEYS = ("model", "api_key", "base_url", "env_key", "api_backend")
+
 # The paths each writer owns. A value of another type at a parent of a path is
 # owned too (the writer removes what its own table would clash with).
 MANAGED = {
-    "codex": [[k] for k in CODEX_TOP] + [["model_providers", "tovihub"]],
-    "grok": [["models"], ["model", "tovihub"]],
+    "codex": [[k] for k in CODEX_TOP] + [["model_providers", "tovihub", k] for k in CODEX_PROVIDER_KEYS],
+    "grok": [["models", "default"]] + [["model", "tovihub", k] for k in GROK_PROVIDER_KEYS],
     "openclaw-yaml": [[k] for k in ("apiProvider", "apiKey", "baseUrl", "model", "compatibility",
                                     "providers")],
     "hermes": [["model"], ["providers"]],
@@ -170,16 +176,16 @@ def check_values(writer, doc, root, key):
     if writer == "codex":
         for k, v in CODEX_TOP.items():
             assert same(doc.get(k), v), f"{k} = {doc.get(k)!r}"
-        assert doc["model_providers"]["tovihub"] == {
+        assert _written(doc["model_providers"]["tovihub"], {
             "name": "tovi.hub", "base_url": openai_form(root), "env_key": "TOVIHUB_API_KEY",
             "wire_api": "responses", "requires_openai_auth": True, "supports_websockets": False,
-        }, doc["model_providers"]["tovihub"]
+        }), doc["model_providers"]["tovihub"]
     elif writer == "grok":
-        assert doc["models"]["default"] == "tovihub", doc["models"]
-        assert doc["model"]["tovihub"] == {
+        assert same(doc["models"]["default"], "tovihub"), doc["models"]
+        assert _written(doc["model"]["tovihub"], {
             "model": MODEL, "api_key": key, "base_url": openai_form(root),
             "env_key": "TOVIHUB_API_KEY", "api_backend": "responses",
-        }, doc["model"]["tovihub"]
+        }), doc["model"]["tovihub"]
     elif writer == "openclaw-yaml":
         for k, v in {"apiProvider": "tovihub", "apiKey": key, "baseUrl": openai_form(root),
                      "model": MODEL, "compatibility": "openai"}.items():
@@ -221,6 +227,11 @@ def check_values(writer, doc, root, key):
         assert doc["OPENAI_API_KEY"] == key
     else:
         raise AssertionError(f"unknown writer {writer}")
+
+
+def _written(table, expected):
+    """The writer's keys hold exactly its values; the table's other keys are the user's."""
+    return same({k: table.get(k) for k in expected}, expected)
 
 
 MANAGED_ENV = ("ANTHROPIC_BASE_URL", "ANTHROPIC_AUTH_TOKEN", "ANTHROPIC_API_KEY",
