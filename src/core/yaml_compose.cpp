@@ -14,6 +14,61 @@ namespace {
 
 Error unreadable() { return Error{"не удалось прочитать YAML"}; }
 
+std::size_t leadingSpaces(std::string_view line) {
+    const std::size_t n = line.find_first_not_of(' ');
+    return n == std::string_view::npos ? line.size() : n;
+}
+
+// The column a block scalar's content starts at: set by its indentation indicator,
+// else by its first line that holds more than spaces (blank lines before it that
+// are deeper count too, as readers take the deepest). Without such a line up to
+// `last`, every line is an empty one and the deepest sets it.
+std::size_t blockContentIndent(const std::vector<std::string_view>& lines,
+                               const std::vector<YamlLine>& scan, std::size_t last) {
+    const std::size_t header = scan[last].blockHeader;
+    if (scan[header].blockIndent >= 0) return static_cast<std::size_t>(scan[header].blockIndent);
+    std::size_t indent = 0;
+    for (std::size_t i = header + 1; i <= last; ++i) {
+        const std::size_t spaces = leadingSpaces(lines[i]);
+        indent = std::max(indent, spaces);
+        if (spaces < lines[i].size()) break;
+    }
+    return indent;
+}
+
+// What the last line of a text that ends inside a block scalar is to its value.
+enum class BlockEnd {
+    content,    // its last content: the value has no final line break
+    emptyLine,  // spaces within the indentation: the value's line breaks end above it
+    outside,    // the header, or a comment less indented than the content
+};
+
+BlockEnd lastLineOfBlockScalar(const std::vector<std::string_view>& lines,
+                               const std::vector<YamlLine>& scan) {
+    const std::size_t last = lines.size() - 1;
+    if (scan[last].blockHeader == last) return BlockEnd::outside;
+    const std::size_t indent = blockContentIndent(lines, scan, last);
+    const std::size_t spaces = leadingSpaces(lines[last]);
+    if (spaces == lines[last].size())
+        return spaces <= indent ? BlockEnd::emptyLine : BlockEnd::content;
+    return spaces < indent ? BlockEnd::outside : BlockEnd::content;
+}
+
+// The header line with its chomping indicator set to strip ("|2+" becomes "|2-"):
+// a value without a final line break reads the same under strip once the line
+// feed is added.
+std::string strippingHeader(std::string_view line, const YamlLine& scanned) {
+    const std::size_t from = scanned.blockIndicator;
+    std::size_t to = from;
+    while (to < line.size() && line[to] != ' ' && line[to] != '\t') ++to;
+    std::string out(line.substr(0, from));
+    for (char c : line.substr(from, to - from))
+        if (c != '+' && c != '-') out += c;
+    out += '-';
+    out += line.substr(to);
+    return out;
+}
+
 bool contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -67,19 +122,35 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
             if (contains(droppedAnchors, alias)) return unreadable();
 
     // The last line of a text that ends in a line feed is the empty rest after it.
-    // A block scalar on the last line of a text without one has no final line break,
-    // which the block written after it would add.
+    // A text without one may end inside a block scalar whose value then has no
+    // final line break, which the block written after it would add.
+    std::string header;  // the block scalar's header, rewritten to strip its end
+    std::size_t headerIndex = 0;
     if (!kept.empty() && kept.back() + 1 == all.size()) {
-        if (all.back().empty() && all.size() > 1)
+        if (all.back().empty() && all.size() > 1) {
             kept.pop_back();
-        else if (scan.back().blockScalar == YamlChomping::clip ||
-                 scan.back().blockScalar == YamlChomping::keep)
-            return unreadable();
+        } else if (scan.back().blockScalar == YamlChomping::clip ||
+                   scan.back().blockScalar == YamlChomping::keep) {
+            headerIndex = scan.back().blockHeader;
+            switch (lastLineOfBlockScalar(all, scan)) {
+                case BlockEnd::content:
+                    header = strippingHeader(all[headerIndex], scan[headerIndex]);
+                    break;
+                case BlockEnd::emptyLine:
+                    kept.pop_back();
+                    break;
+                case BlockEnd::outside:
+                    break;
+            }
+        }
     }
     std::vector<std::string_view> keptLines;
     keptLines.reserve(kept.size());
-    for (std::size_t i : kept) keptLines.push_back(all[i]);
-    const YamlChomping last = kept.empty() ? YamlChomping::none : scan[kept.back()].blockScalar;
+    for (std::size_t i : kept)
+        keptLines.push_back(!header.empty() && i == headerIndex ? header : all[i]);
+    const YamlChomping last = !header.empty() ? YamlChomping::strip
+                              : kept.empty()  ? YamlChomping::none
+                                              : scan[kept.back()].blockScalar;
     if (last == YamlChomping::none) return keptBodyBlock(keptBody(keptLines));
 
     // A block scalar at the end: white space at the end of its lines is its value's.

@@ -38,6 +38,12 @@ struct YamlLine {
     // its value. A text that ends on such a line without a line feed gives a value
     // without a final line break under clip and keep.
     YamlChomping blockScalar = YamlChomping::none;
+    // On every line of a block scalar: the index of its header line. On the header
+    // line: the column of its "|" or ">", and the column its content starts at when
+    // an indentation indicator sets it ("|2"), else -1 (the first content line does).
+    std::size_t blockHeader = 0;
+    std::size_t blockIndicator = 0;
+    long blockIndent = -1;
     // Anchors (&name) defined and aliases (*name) used on this line.
     std::vector<std::string> anchors;
     std::vector<std::string> aliases;

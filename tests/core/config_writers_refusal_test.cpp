@@ -50,8 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         // An anchor in a removed entry that a kept line still uses.
         RefusalCase{"HermesAnchorUsedAfterRemoval", "hermes", "model: &m gpt\nfallback: *m\n", true},
         RefusalCase{"HermesAnchorFromKeptEntry", "hermes", "fallback: &m gpt\nmodel: *m\n", false},
-        // A block scalar that ends the text without a line feed has no final line break.
-        RefusalCase{"OpenClawBlockScalarAtEndWithoutLineFeed", "openclaw-yaml", "notes: |\n  text", true},
+        // A block scalar that ends the text without a line feed is extended too.
+        RefusalCase{"OpenClawBlockScalarAtEndWithoutLineFeed", "openclaw-yaml", "notes: |\n  text",
+                    false},
+        RefusalCase{"HermesKeptBlockScalarAtEndWithoutLineFeed", "hermes",
+                    "notes: |+2 # c\n    text", false},
         RefusalCase{"OpenClawBlockScalarAtEnd", "openclaw-yaml", "notes: |\n  text\n", false},
         RefusalCase{"OpenClawStrippedBlockScalarAtEnd", "openclaw-yaml", "notes: |-\n  text", false},
         RefusalCase{"OpenClawRemovedBlockScalarAtEnd", "openclaw-yaml", "notes: x\nmodel: |\n  text", false},
