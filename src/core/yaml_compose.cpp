@@ -12,7 +12,19 @@ namespace tovi {
 
 namespace {
 
-Error unreadable() { return Error{"не удалось прочитать YAML"}; }
+// Why a readable file is kept as it is, one reason per form the line filter cannot
+// extend without changing or breaking the user's settings.
+constexpr char kDocumentEndKept[] = "в файле есть маркер конца документа «...»";
+constexpr char kDocumentsKept[] = "в файле несколько документов YAML";
+constexpr char kRootKept[] =
+    "верхний уровень файла записан не строками «ключ: значение» от начала строки";
+constexpr char kComplexKeyKept[] =
+    "в файле есть ключ верхнего уровня в сложной форме («? ключ», якорь, тег или ссылка)";
+
+Error anchorStillUsed(std::string_view alias, std::string_view entry) {
+    return fileKept("в файле есть ссылка «*" + std::string(alias) +
+                    "» на якорь в заменяемой настройке «" + std::string(entry) + "»");
+}
 
 std::size_t leadingSpaces(std::string_view line) {
     const std::size_t n = line.find_first_not_of(' ');
@@ -81,7 +93,9 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
     const std::vector<YamlLine> scan = scanYamlLines(all);
     std::vector<std::size_t> kept;
     kept.reserve(all.size());
-    std::vector<std::string> droppedAnchors;
+    // Anchors defined in removed entries, with the name of their entry.
+    std::vector<std::pair<std::string, std::string>> droppedAnchors;
+    std::string entry;
     bool inDocument = false;  // after "---" or the first key
     bool keyMet = false;
     bool skipping = false;
@@ -92,34 +106,42 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
             case YamlLineKind::comment:
             case YamlLineKind::continuation: break;
             case YamlLineKind::directive:
-                if (inDocument) return unreadable();
+                // Directives after content open the next document.
+                if (inDocument) return fileKept(kDocumentsKept);
                 break;
             case YamlLineKind::documentStart:
-                if (inDocument || line.contentAfterMarker) return unreadable();
+                if (inDocument) return fileKept(kDocumentsKept);
+                if (line.contentAfterMarker) return fileKept(kRootKept);
                 inDocument = true;
                 break;
             case YamlLineKind::key:
                 inDocument = keyMet = true;
                 skipping = contains(names, line.name);
+                entry = line.name;
                 break;
             case YamlLineKind::sequenceEntry:
             case YamlLineKind::nested:
                 // Before any key these would be the root itself (a sequence, an
                 // indented mapping), which no top-level entry can be added to.
-                if (!keyMet) return unreadable();
+                if (!keyMet) return fileKept(kRootKept);
                 break;
             case YamlLineKind::documentEnd:
-            case YamlLineKind::other: return unreadable();
+                return fileKept(kDocumentEndKept);
+            case YamlLineKind::complexKey:
+                return fileKept(kComplexKeyKept);
+            case YamlLineKind::other:
+                return fileKept(kRootKept);
         }
         if (skipping) {
-            droppedAnchors.insert(droppedAnchors.end(), line.anchors.begin(), line.anchors.end());
+            for (const auto& anchor : line.anchors) droppedAnchors.emplace_back(anchor, entry);
         } else {
             kept.push_back(i);
         }
     }
     for (std::size_t i : kept)
         for (const auto& alias : scan[i].aliases)
-            if (contains(droppedAnchors, alias)) return unreadable();
+            for (const auto& [anchor, owner] : droppedAnchors)
+                if (anchor == alias) return anchorStillUsed(alias, owner);
 
     // The last line of a text that ends in a line feed is the empty rest after it.
     // A text without one may end inside a block scalar whose value then has no

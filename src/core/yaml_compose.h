@@ -23,11 +23,11 @@ namespace tovi {
 // indicator becomes strip ("|" and "|+" become "|-", "|2" "|2-"), which reads the
 // same; a last line of spaces within the indentation is dropped (the value's line
 // breaks end above it).
-// Refused ("не удалось прочитать YAML") when a writer's entries cannot be added to
-// the document line by line: its root is not a block mapping at column 0, it holds
-// several documents or a document end marker, a removed entry defines an anchor
-// that a kept line uses, or a top-level key is written in a form that is not
-// compared (an explicit "? " key, a key with an anchor or tag).
+// Kept as it is, with the reason in a fileKept error, when the writer's entries
+// cannot be added to the document line by line: its root is not a block mapping at
+// column 0, it holds several documents or a document end marker, a removed entry
+// defines an anchor that a kept line uses, or a top-level key is written in a form
+// that is not compared (an explicit "? " key, a key with an anchor or tag).
 Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::string>& names);
 
 Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,

@@ -163,7 +163,7 @@ private:
         bool properties = false;
         const auto keyFound = [&](std::size_t start, std::string name) {
             if (first) {
-                out.kind = properties ? YamlLineKind::other : YamlLineKind::key;
+                out.kind = properties ? YamlLineKind::complexKey : YamlLineKind::key;
                 if (!properties) out.name = std::move(name);
             }
             first = false;
@@ -177,7 +177,8 @@ private:
             const std::size_t start = pos_;
             const char c = at();
             if ((c == '-' || c == '?' || c == ':') && blankOrEndAt(1)) {
-                if (first) out.kind = c == '-' ? YamlLineKind::sequenceEntry : YamlLineKind::other;
+                if (first)
+                    out.kind = c == '-' ? YamlLineKind::sequenceEntry : YamlLineKind::complexKey;
                 first = false;
                 if (c != ':') owner_ = static_cast<long>(start);
                 ++pos_;

@@ -19,9 +19,10 @@ enum class YamlLineKind {
     sequenceEntry,  // "- " at column 0: an entry of a key's block sequence, or a root sequence
     nested,         // an indented line: inside the value of the key above it
     continuation,   // inside a quoted scalar, flow collection or block scalar begun above
-    other,          // anything else at column 0: a root scalar or flow collection, an
-                    // explicit "? " key, a key with an anchor or tag, a key that is a
-                    // collection or an alias
+    complexKey,     // a key at column 0 that is not a plain name: an explicit "? " key
+                    // (and the ": " line of its value), a key with an anchor or tag, a
+                    // key that is a collection or an alias
+    other,          // anything else at column 0: a root scalar or flow collection
 };
 
 enum class YamlChomping { none, strip, clip, keep };
