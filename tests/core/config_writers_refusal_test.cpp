@@ -1,7 +1,8 @@
-// Files that a writer cannot extend line by line without changing or breaking the
-// user's settings: each is refused, so the file stays as it was, with the reason it
-// is kept, or with the reader's error for a text that does not read. Next to each, a
-// near form that is written, to show where the line runs.
+// Files that a writer cannot extend without changing or breaking the user's
+// settings, or that the agent would not start with: each is refused, so the file
+// stays as it was, with the reason it is kept, or with the reader's error for a text
+// that does not read. Next to each, a near form that is written, to show where the
+// line runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,8 @@ const std::string kRoot =
     "верхний уровень файла записан не строками «ключ: значение» от начала строки";
 const std::string kComplexKey =
     "в файле есть ключ верхнего уровня в сложной форме («? ключ», якорь, тег или ссылка)";
+const std::string kRootProviders =
+    "в корне файла есть непустой ключ «providers», а OpenClaw с таким ключом не запускается";
 
 class ConfigWriterRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
@@ -86,6 +89,20 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         RefusalCase{"OpenClawRemovedBlockScalarAtEnd", "openclaw-yaml",
                     "notes: x\nmodel: |\n  text", false},
+        // OpenClaw JSON: OpenClaw does not start with a top-level "providers"; one with
+        // entries of the user's is theirs to remove, an empty one goes.
+        RefusalCase{"OpenClawRootProvidersOfTheUser", "openclaw-json",
+                    R"({"providers": {"other": {"baseUrl": "https://other.example/v1"}}})", true,
+                    kRootProviders},
+        RefusalCase{"OpenClawRootProvidersOursAndTheUsers", "openclaw-json",
+                    R"({"providers": {"tovihub": {}, "other": {}}})", true, kRootProviders},
+        RefusalCase{"OpenClawRootProvidersList", "openclaw-json", R"({"providers": ["other"]})",
+                    true, kRootProviders},
+        RefusalCase{"OpenClawRootProvidersText", "openclaw-json", R"({"providers": "other"})", true,
+                    kRootProviders},
+        RefusalCase{"OpenClawRootProvidersOnlyOurs", "openclaw-json",
+                    R"({"providers": {"tovihub": {"baseUrl": "x"}}})", false},
+        RefusalCase{"OpenClawRootProvidersEmpty", "openclaw-json", R"({"providers": {}})", false},
         // TOML: a parent of the written table is an inline table, which cannot grow.
         RefusalCase{"CodexProvidersInlineTable", "codex",
                     "model_providers = { other = { name = \"x\" } }\n", true},

@@ -394,10 +394,18 @@ def _json_value(rnd, depth=0):
 
 def _json_stale(rnd, writer):
     if writer == "openclaw-json":
+        # A top-level "providers" (which OpenClaw refuses) in every form: empty,
+        # holding only the stale "tovihub", or holding the user's entries.
         return rnd.choice([
             {"providers": {}},
+            {"providers": None},
+            {"providers": []},
+            {"providers": ""},
             {"providers": {"tovihub": {"baseUrl": "https://old/v1"}}},
             {"providers": {"tovihub": {}, "other": {"baseUrl": "x"}}},
+            {"providers": {"other": {"baseUrl": "x"}}},
+            {"providers": ["other"]},
+            {"providers": "other"},
             {"models": {"mode": "replace", "providers": {"other": {"api": "x"}}}},
             {"models": "x", "agents": {"defaults": {"model": "gpt-4"}}},
             {"agents": {"defaults": {"model": {"primary": "old", "fallbacks": ["a"]}, "x": 1}}},
@@ -415,12 +423,21 @@ def _json_stale(rnd, writer):
     return rnd.choice([{"OPENAI_API_KEY": "old"}, {"tokens": {"id": "x"}}, {}])
 
 
+def _holds_nothing(providers):
+    """OpenClaw's writer drops a top-level "providers" that holds nothing besides a
+    stale "tovihub", and refuses one with other entries."""
+    if isinstance(providers, dict):
+        providers = {k: v for k, v in providers.items() if k != "tovihub"}
+    return providers in (None, {}, [], "")
+
+
 def json_file(rnd, writer):
     doc = _json_value(rnd, 3) if rnd.random() < 0.2 else {}
     doc = doc if isinstance(doc, dict) else {}
     for _ in range(rnd.randint(0, 4)):
         doc[rnd.choice(["theme", "x", "Ключ", "a\"b", "list", "n"])] = _json_value(rnd)
     doc.update(_json_stale(rnd, writer))
+    refuse = writer == "openclaw-json" and not _holds_nothing(doc.get("providers"))
     indent = rnd.choice([None, 2, 4, "\t"])
     text = json.dumps(doc, indent=indent, ensure_ascii=rnd.random() < 0.5)
     if rnd.random() < 0.1:
@@ -430,7 +447,6 @@ def json_file(rnd, writer):
     if rnd.random() < 0.2:
         text = text.replace("\n", "\r\n")
     text = rnd.choice(["", " ", "\n", "\t\r\n"]) + text + rnd.choice(["", "\n", "  \n"])
-    refuse = False
     r = rnd.random()
     if r < 0.02:
         text += "\0" + '{"b": 2}'
