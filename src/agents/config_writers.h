@@ -19,7 +19,8 @@ Status writeGrokConfig(std::string_view path, std::string_view gatewayRoot, std:
 // OpenClaw config.yml: its top-level gateway entries. Replaced through a temporary file.
 Status writeOpenClawYAML(std::string_view path, std::string_view gatewayRoot, std::string_view key);
 // OpenClaw openclaw.json: the provider under "models" and the default model under
-// "agents"; "не удалось прочитать openclaw.json" when the file is not a JSON object.
+// "agents"; "не удалось прочитать openclaw.json" when the file is not a JSON object,
+// "openclaw.json не изменён: …" when its top-level "providers" holds entries.
 Status writeOpenClawJSON(std::string_view path, std::string_view gatewayRoot, std::string_view key);
 // Hermes config.yaml: the top-level "model" and "providers" entries. Replaced through a temporary file.
 Status writeHermesConfig(std::string_view path, std::string_view gatewayRoot, std::string_view key);

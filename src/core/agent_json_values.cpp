@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/config_text.h"
 #include "core/gateway_address.h"
 #include "core/json_object_merge.h"
 
@@ -10,6 +11,15 @@ namespace tovi {
 namespace {
 
 constexpr std::string_view kModel = kGatewayModel;
+
+constexpr char kRootProvidersKept[] =
+    "в корне файла есть непустой ключ «providers», а OpenClaw с таким ключом не запускается";
+
+bool holdsNothing(const JsonValue& value) {
+    return value.isNull() || (value.isObject() && value.asObject().empty()) ||
+           (value.isArray() && value.asArray().empty()) ||
+           (value.isText() && value.asText().empty());
+}
 
 std::string indentedText(const JsonValue& value) {
     std::string text = serializeJson(value);
@@ -101,12 +111,15 @@ Result<std::string> composeOpenClawJSON(std::string_view oldText, std::string_vi
     auto config = parseJsonObjectText(oldText);
     if (!config) return config.error();
     JsonObject& top = config->asObject();
-    if (auto providers = top.find("providers");
-        providers != top.end() && providers->second.isObject()) {
-        // An empty "providers" of the user's own stays; only one that held nothing
-        // but the stale entry goes with it.
-        if (providers->second.asObject().erase("tovihub") && providers->second.asObject().empty())
-            top.erase(providers);
+    // OpenClaw refuses to start with any top-level "providers". One that holds
+    // nothing, or nothing but the provider earlier versions wrote there, goes; one
+    // with entries of the user's (no valid OpenClaw providers either) is theirs to
+    // remove, so the file stays as it is.
+    if (auto providers = top.find("providers"); providers != top.end()) {
+        JsonValue& value = providers->second;
+        if (value.isObject()) value.asObject().erase("tovihub");
+        if (!holdsNothing(value)) return fileKept(kRootProvidersKept);
+        top.erase(providers);
     }
     mergeObject(*config, openClawJSONValues(gatewayRoot, key));
     return indentedText(*config);

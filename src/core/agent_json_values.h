@@ -43,9 +43,10 @@ JsonValue codexAuthValues(std::string_view key);
 // is strict, so nothing is written at the top level outside these two objects.
 JsonValue openClawJSONValues(std::string_view gatewayRoot, std::string_view key);
 
-// openclaw.json's new text: the values merged in, after dropping the top-level
-// "providers" -> "tovihub" that earlier versions wrote (and "providers" itself when
-// that leaves it empty), which OpenClaw refuses.
+// openclaw.json's new text: the values merged in, after dropping a top-level
+// "providers" (OpenClaw refuses the key) that is empty or holds only the "tovihub"
+// that earlier versions wrote there. One that holds other entries is refused with
+// the reason (fileKept): they are the user's to remove.
 Result<std::string> composeOpenClawJSON(std::string_view oldText, std::string_view gatewayRoot,
                                         std::string_view key);
 

@@ -12,7 +12,74 @@ namespace tovi {
 
 namespace {
 
-Error unreadable() { return Error{"не удалось прочитать YAML"}; }
+// Why a readable file is kept as it is, one reason per form the line filter cannot
+// extend without changing or breaking the user's settings.
+constexpr char kDocumentEndKept[] = "в файле есть маркер конца документа «...»";
+constexpr char kDocumentsKept[] = "в файле несколько документов YAML";
+constexpr char kRootKept[] =
+    "верхний уровень файла записан не строками «ключ: значение» от начала строки";
+constexpr char kComplexKeyKept[] =
+    "в файле есть ключ верхнего уровня в сложной форме («? ключ», якорь, тег или ссылка)";
+
+Error anchorStillUsed(std::string_view alias, std::string_view entry) {
+    return fileKept("в файле есть ссылка «*" + std::string(alias) +
+                    "» на якорь в заменяемой настройке «" + std::string(entry) + "»");
+}
+
+std::size_t leadingSpaces(std::string_view line) {
+    const std::size_t n = line.find_first_not_of(' ');
+    return n == std::string_view::npos ? line.size() : n;
+}
+
+// The column a block scalar's content starts at: set by its indentation indicator,
+// else by its first line that holds more than spaces (blank lines before it that
+// are deeper count too, as readers take the deepest). Without such a line up to
+// `last`, every line is an empty one and the deepest sets it.
+std::size_t blockContentIndent(const std::vector<std::string_view>& lines,
+                               const std::vector<YamlLine>& scan, std::size_t last) {
+    const std::size_t header = scan[last].blockHeader;
+    if (scan[header].blockIndent >= 0) return static_cast<std::size_t>(scan[header].blockIndent);
+    std::size_t indent = 0;
+    for (std::size_t i = header + 1; i <= last; ++i) {
+        const std::size_t spaces = leadingSpaces(lines[i]);
+        indent = std::max(indent, spaces);
+        if (spaces < lines[i].size()) break;
+    }
+    return indent;
+}
+
+// What the last line of a text that ends inside a block scalar is to its value.
+enum class BlockEnd {
+    content,    // its last content: the value has no final line break
+    emptyLine,  // spaces within the indentation: the value's line breaks end above it
+    outside,    // the header, or a comment less indented than the content
+};
+
+BlockEnd lastLineOfBlockScalar(const std::vector<std::string_view>& lines,
+                               const std::vector<YamlLine>& scan) {
+    const std::size_t last = lines.size() - 1;
+    if (scan[last].blockHeader == last) return BlockEnd::outside;
+    const std::size_t indent = blockContentIndent(lines, scan, last);
+    const std::size_t spaces = leadingSpaces(lines[last]);
+    if (spaces == lines[last].size())
+        return spaces <= indent ? BlockEnd::emptyLine : BlockEnd::content;
+    return spaces < indent ? BlockEnd::outside : BlockEnd::content;
+}
+
+// The header line with its chomping indicator set to strip ("|2+" becomes "|2-"):
+// a value without a final line break reads the same under strip once the line
+// feed is added.
+std::string strippingHeader(std::string_view line, const YamlLine& scanned) {
+    const std::size_t from = scanned.blockIndicator;
+    std::size_t to = from;
+    while (to < line.size() && line[to] != ' ' && line[to] != '\t') ++to;
+    std::string out(line.substr(0, from));
+    for (char c : line.substr(from, to - from))
+        if (c != '+' && c != '-') out += c;
+    out += '-';
+    out += line.substr(to);
+    return out;
+}
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -26,7 +93,9 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
     const std::vector<YamlLine> scan = scanYamlLines(all);
     std::vector<std::size_t> kept;
     kept.reserve(all.size());
-    std::vector<std::string> droppedAnchors;
+    // Anchors defined in removed entries, with the name of their entry.
+    std::vector<std::pair<std::string, std::string>> droppedAnchors;
+    std::string entry;
     bool inDocument = false;  // after "---" or the first key
     bool keyMet = false;
     bool skipping = false;
@@ -37,49 +106,73 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
             case YamlLineKind::comment:
             case YamlLineKind::continuation: break;
             case YamlLineKind::directive:
-                if (inDocument) return unreadable();
+                // Directives after content open the next document.
+                if (inDocument) return fileKept(kDocumentsKept);
                 break;
             case YamlLineKind::documentStart:
-                if (inDocument || line.contentAfterMarker) return unreadable();
+                if (inDocument) return fileKept(kDocumentsKept);
+                if (line.contentAfterMarker) return fileKept(kRootKept);
                 inDocument = true;
                 break;
             case YamlLineKind::key:
                 inDocument = keyMet = true;
                 skipping = contains(names, line.name);
+                entry = line.name;
                 break;
             case YamlLineKind::sequenceEntry:
             case YamlLineKind::nested:
                 // Before any key these would be the root itself (a sequence, an
                 // indented mapping), which no top-level entry can be added to.
-                if (!keyMet) return unreadable();
+                if (!keyMet) return fileKept(kRootKept);
                 break;
             case YamlLineKind::documentEnd:
-            case YamlLineKind::other: return unreadable();
+                return fileKept(kDocumentEndKept);
+            case YamlLineKind::complexKey:
+                return fileKept(kComplexKeyKept);
+            case YamlLineKind::other:
+                return fileKept(kRootKept);
         }
         if (skipping) {
-            droppedAnchors.insert(droppedAnchors.end(), line.anchors.begin(), line.anchors.end());
+            for (const auto& anchor : line.anchors) droppedAnchors.emplace_back(anchor, entry);
         } else {
             kept.push_back(i);
         }
     }
     for (std::size_t i : kept)
         for (const auto& alias : scan[i].aliases)
-            if (contains(droppedAnchors, alias)) return unreadable();
+            for (const auto& [anchor, owner] : droppedAnchors)
+                if (anchor == alias) return anchorStillUsed(alias, owner);
 
     // The last line of a text that ends in a line feed is the empty rest after it.
-    // A block scalar on the last line of a text without one has no final line break,
-    // which the block written after it would add.
+    // A text without one may end inside a block scalar whose value then has no
+    // final line break, which the block written after it would add.
+    std::string header;  // the block scalar's header, rewritten to strip its end
+    std::size_t headerIndex = 0;
     if (!kept.empty() && kept.back() + 1 == all.size()) {
-        if (all.back().empty() && all.size() > 1)
+        if (all.back().empty() && all.size() > 1) {
             kept.pop_back();
-        else if (scan.back().blockScalar == YamlChomping::clip ||
-                 scan.back().blockScalar == YamlChomping::keep)
-            return unreadable();
+        } else if (scan.back().blockScalar == YamlChomping::clip ||
+                   scan.back().blockScalar == YamlChomping::keep) {
+            headerIndex = scan.back().blockHeader;
+            switch (lastLineOfBlockScalar(all, scan)) {
+                case BlockEnd::content:
+                    header = strippingHeader(all[headerIndex], scan[headerIndex]);
+                    break;
+                case BlockEnd::emptyLine:
+                    kept.pop_back();
+                    break;
+                case BlockEnd::outside:
+                    break;
+            }
+        }
     }
     std::vector<std::string_view> keptLines;
     keptLines.reserve(kept.size());
-    for (std::size_t i : kept) keptLines.push_back(all[i]);
-    const YamlChomping last = kept.empty() ? YamlChomping::none : scan[kept.back()].blockScalar;
+    for (std::size_t i : kept)
+        keptLines.push_back(!header.empty() && i == headerIndex ? header : all[i]);
+    const YamlChomping last = !header.empty() ? YamlChomping::strip
+                              : kept.empty()  ? YamlChomping::none
+                                              : scan[kept.back()].blockScalar;
     if (last == YamlChomping::none) return keptBodyBlock(keptBody(keptLines));
 
     // A block scalar at the end: white space at the end of its lines is its value's.

@@ -17,13 +17,17 @@ namespace tovi {
 // to the next key). Trimmed at both ends and followed by one empty line, or empty.
 // A block scalar at the very end keeps the white space at the end of its lines, and
 // one that keeps its trailing line breaks ("|+") also its blank lines, followed by
-// a line feed alone, so that its value stays.
-// Refused ("не удалось прочитать YAML") when a writer's entries cannot be added to
-// the document line by line: its root is not a block mapping at column 0, it holds
-// several documents or a document end marker, a removed entry defines an anchor
-// that a kept line uses, a top-level key is written in a form that is not compared
-// (an explicit "? " key, a key with an anchor or tag), or the text ends inside a
-// block scalar without a final line feed (the added block would give the value one).
+// a line feed alone, so that its value stays. A text that ends inside a block
+// scalar without a final line feed gets one: when the last line is the value's
+// last content (which then has no final line break), the scalar's chomping
+// indicator becomes strip ("|" and "|+" become "|-", "|2" "|2-"), which reads the
+// same; a last line of spaces within the indentation is dropped (the value's line
+// breaks end above it).
+// Kept as it is, with the reason in a fileKept error, when the writer's entries
+// cannot be added to the document line by line: its root is not a block mapping at
+// column 0, it holds several documents or a document end marker, a removed entry
+// defines an anchor that a kept line uses, or a top-level key is written in a form
+// that is not compared (an explicit "? " key, a key with an anchor or tag).
 Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::string>& names);
 
 Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,

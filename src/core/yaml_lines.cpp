@@ -1,5 +1,7 @@
 #include "core/yaml_lines.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 
 namespace tovi {
@@ -43,8 +45,11 @@ private:
     // Lines indented deeper than this column continue an open block or plain scalar.
     long scalarParent_ = -1;
     YamlChomping chomping_ = YamlChomping::none;
-    // The column of the innermost key or sequence entry met on this line.
+    std::size_t header_ = 0;  // the header line of the open block scalar
+    // The column of the innermost key or sequence entry met on this line, and the
+    // last one met on an earlier line (the owner of a value that starts a line).
     long owner_ = -1;
+    long lastOwner_ = -1;
 
     YamlLine& current() { return out_[index_]; }
     bool atEnd() const { return pos_ >= line_.size(); }
@@ -58,6 +63,7 @@ private:
     void scanLine() {
         line_ = lines_[index_];
         pos_ = 0;
+        if (owner_ >= 0) lastOwner_ = owner_;
         owner_ = -1;
         std::size_t spaces = 0;
         while (spaces < line_.size() && line_[spaces] == ' ') ++spaces;
@@ -70,6 +76,7 @@ private:
             if (blankLine || static_cast<long>(spaces) > scalarParent_) {
                 out.kind = YamlLineKind::continuation;
                 out.blockScalar = chomping_;
+                out.blockHeader = header_;
                 return;
             }
             mode_ = Mode::block;
@@ -156,7 +163,7 @@ private:
         bool properties = false;
         const auto keyFound = [&](std::size_t start, std::string name) {
             if (first) {
-                out.kind = properties ? YamlLineKind::other : YamlLineKind::key;
+                out.kind = properties ? YamlLineKind::complexKey : YamlLineKind::key;
                 if (!properties) out.name = std::move(name);
             }
             first = false;
@@ -170,7 +177,8 @@ private:
             const std::size_t start = pos_;
             const char c = at();
             if ((c == '-' || c == '?' || c == ':') && blankOrEndAt(1)) {
-                if (first) out.kind = c == '-' ? YamlLineKind::sequenceEntry : YamlLineKind::other;
+                if (first)
+                    out.kind = c == '-' ? YamlLineKind::sequenceEntry : YamlLineKind::complexKey;
                 first = false;
                 if (c != ':') owner_ = static_cast<long>(start);
                 ++pos_;
@@ -217,11 +225,20 @@ private:
             }
             if (c == '|' || c == '>') {
                 chomping_ = YamlChomping::clip;
+                long increment = 0;
+                out.blockIndicator = pos_;
                 for (; !atEnd() && !isBlank(at()); ++pos_) {
                     if (at() == '+') chomping_ = YamlChomping::keep;
                     if (at() == '-') chomping_ = YamlChomping::strip;
+                    if (at() >= '1' && at() <= '9') increment = at() - '0';
                 }
                 out.blockScalar = chomping_;
+                out.blockHeader = header_ = index_;
+                // Readers indent the content by the indicator from the collection
+                // that holds the scalar: the key or entry on this line, or the one
+                // whose value starts on this line.
+                if (increment > 0)
+                    out.blockIndent = std::max(owner_ >= 0 ? owner_ : lastOwner_, 0L) + increment;
                 mode_ = Mode::blockScalar;
                 scalarParent_ = owner_ >= 0 ? owner_ : fallbackParent(indent);
                 return;

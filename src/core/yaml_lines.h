@@ -19,9 +19,10 @@ enum class YamlLineKind {
     sequenceEntry,  // "- " at column 0: an entry of a key's block sequence, or a root sequence
     nested,         // an indented line: inside the value of the key above it
     continuation,   // inside a quoted scalar, flow collection or block scalar begun above
-    other,          // anything else at column 0: a root scalar or flow collection, an
-                    // explicit "? " key, a key with an anchor or tag, a key that is a
-                    // collection or an alias
+    complexKey,     // a key at column 0 that is not a plain name: an explicit "? " key
+                    // (and the ": " line of its value), a key with an anchor or tag, a
+                    // key that is a collection or an alias
+    other,          // anything else at column 0: a root scalar or flow collection
 };
 
 enum class YamlChomping { none, strip, clip, keep };
@@ -38,6 +39,12 @@ struct YamlLine {
     // its value. A text that ends on such a line without a line feed gives a value
     // without a final line break under clip and keep.
     YamlChomping blockScalar = YamlChomping::none;
+    // On every line of a block scalar: the index of its header line. On the header
+    // line: the column of its "|" or ">", and the column its content starts at when
+    // an indentation indicator sets it ("|2"), else -1 (the first content line does).
+    std::size_t blockHeader = 0;
+    std::size_t blockIndicator = 0;
+    long blockIndent = -1;
     // Anchors (&name) defined and aliases (*name) used on this line.
     std::vector<std::string> anchors;
     std::vector<std::string> aliases;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/json_value.h"
+
 namespace tovi {
 namespace {
 
@@ -26,6 +28,22 @@ TEST(ClaudeDesktopLibrary, ARecordThatIsNotAnObjectIsRefused) {
     EXPECT_FALSE(composeClaudeDesktopLibraryMeta("[1]"));
     EXPECT_FALSE(composeClaudeDesktopProfile("{,}", "https://gw.example", "k"));
     EXPECT_FALSE(composeOpenClawJSON("\xEF\xBB\xBF{}", "https://gw.example", "k"));
+}
+
+// OpenClaw does not start with a top-level "providers": one that holds nothing of
+// the user's goes (the refusal table holds those that do).
+TEST(OpenClawJSON, DropsATopLevelProvidersThatHoldsNothing) {
+    for (const char* text :
+         {R"({"providers": {}, "theme": "dark"})", R"({"providers": null})", R"({"providers": []})",
+          R"({"providers": ""})", R"({"providers": {"tovihub": {"baseUrl": "https://old/v1"}}})"}) {
+        SCOPED_TRACE(text);
+        auto written = composeOpenClawJSON(text, "https://gw.example", "tk-0123456789ab");
+        ASSERT_TRUE(written.ok()) << written.error().text;
+        auto config = parseJsonObjectText(*written);
+        ASSERT_TRUE(config.ok());
+        EXPECT_EQ(config->find("providers"), nullptr);
+        EXPECT_NE(config->find("models"), nullptr);
+    }
 }
 
 }  // namespace

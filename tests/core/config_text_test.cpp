@@ -62,5 +62,52 @@ TEST(KeptYAMLText, BlocksRunToTheNextTopLevelEntry) {
     EXPECT_EQ(*keptYAMLText(text, {"Model"}), trimSpace(std::string_view(text)) + "\n\n");
 }
 
+// A text that ends inside a block scalar without a final line feed: the line feed
+// is added without changing the value (the Python checks read both with PyYAML).
+struct BlockEndCase {
+    const char* name;
+    std::string text;
+    std::string kept;
+};
+
+class KeptYAMLBlockEndTest : public testing::TestWithParam<BlockEndCase> {};
+
+TEST_P(KeptYAMLBlockEndTest, KeepsTheValue) {
+    auto kept = keptYAMLText(GetParam().text, {"model"});
+    ASSERT_TRUE(kept.ok()) << kept.error().text;
+    EXPECT_EQ(*kept, GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, KeptYAMLBlockEndTest,
+    testing::Values(
+        // The last line is content: the value has no final line break, so it strips.
+        BlockEndCase{"Literal", "notes: |\n  text", "notes: |-\n  text\n\n"},
+        BlockEndCase{"Folded", "model: x\nnotes: >\n  one\n  two", "notes: >-\n  one\n  two\n\n"},
+        BlockEndCase{"Keeping", "notes: |+\n  text\n\n  more", "notes: |-\n  text\n\n  more\n\n"},
+        BlockEndCase{"IndentationThenKeeping", "notes: |2+\n    text", "notes: |2-\n    text\n\n"},
+        BlockEndCase{"KeepingThenIndentation", "notes: >+1\n   text", "notes: >1-\n   text\n\n"},
+        BlockEndCase{"CommentAndTag", "notes: !!str | # not |+\n  text",
+                     "notes: !!str |- # not |+\n  text\n\n"},
+        BlockEndCase{"Nested", "a:\n  notes: |\n    text", "a:\n  notes: |-\n    text\n\n"},
+        BlockEndCase{"SequenceEntry", "tags:\n- |\n  text", "tags:\n- |-\n  text\n\n"},
+        BlockEndCase{"HeaderOnALineOfItsOwn", "notes:\n  |2\n    text\n   ",
+                     "notes:\n  |2-\n    text\n   \n\n"},
+        BlockEndCase{"CarriageReturns", "notes: |\r\n  text", "notes: |-\n  text\n\n"},
+        // Spaces deeper than the content are content too.
+        BlockEndCase{"DeepSpaces", "notes: |\n  text\n     ", "notes: |-\n  text\n     \n\n"},
+        BlockEndCase{"SpacesPastTheIndicator", "notes: |1\n   text\n  ",
+                     "notes: |1-\n   text\n  \n\n"},
+        // The last line is no content: the value's line breaks end above it.
+        BlockEndCase{"HeaderOnly", "notes: |", "notes: |\n\n"},
+        BlockEndCase{"KeepingHeaderOnly", "notes: |+", "notes: |+\n"},
+        BlockEndCase{"SpacesWithinTheIndentation", "notes: |\n  text\n  ", "notes: |\n  text\n\n"},
+        BlockEndCase{"KeptSpacesWithinTheIndentation", "notes: |+\n  text\n\n ",
+                     "notes: |+\n  text\n\n"},
+        BlockEndCase{"OnlySpaces", "notes: |+\n\n   ", "notes: |+\n\n"},
+        BlockEndCase{"LessIndentedComment", "notes: |\n    text\n  # note",
+                     "notes: |\n    text\n  # note\n\n"}),
+    [](const auto& tested) { return tested.param.name; });
+
 }  // namespace
 }  // namespace tovi

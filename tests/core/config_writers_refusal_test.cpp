@@ -1,7 +1,8 @@
-// Files that a writer cannot extend line by line without changing or breaking the
-// user's settings: each is refused, so the file stays as it was, with the reason the
-// user is shown (a row without one expects the reader's error). Next to each, a near
-// form that is written, to show where the line runs.
+// Files that a writer cannot extend without changing or breaking the user's
+// settings, or that the agent would not start with: each is refused, so the file
+// stays as it was, with the reason it is kept, or with the reader's error for a text
+// that does not read. Next to each, a near form that is written, to show where the
+// line runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,8 +18,19 @@ struct RefusalCase {
     const char* writer;
     std::string text;
     bool refused;
+    // Why a readable file is kept as it is; empty for a text the reader refuses
+    // ("не удалось прочитать …").
     std::string reason = {};
 };
+
+const std::string kDocumentEnd = "в файле есть маркер конца документа «...»";
+const std::string kDocuments = "в файле несколько документов YAML";
+const std::string kRoot =
+    "верхний уровень файла записан не строками «ключ: значение» от начала строки";
+const std::string kComplexKey =
+    "в файле есть ключ верхнего уровня в сложной форме («? ключ», якорь, тег или ссылка)";
+const std::string kRootProviders =
+    "в корне файла есть непустой ключ «providers», а OpenClaw с таким ключом не запускается";
 
 class ConfigWriterRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
@@ -29,6 +41,7 @@ TEST_P(ConfigWriterRefusalTest, RefusesOnlyWhatItCannotKeep) {
     EXPECT_EQ(!written.ok(), c.refused);
     if (written.ok()) return;
     if (c.reason.empty()) {
+        EXPECT_FALSE(isFileKept(written.error()));
         EXPECT_EQ(written.error().text.rfind("не удалось прочитать ", 0), 0u);
     } else {
         EXPECT_TRUE(isFileKept(written.error()));
@@ -40,28 +53,56 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigWriterRefusalTest,
     testing::Values(
         // YAML: a document end marker, several documents, a root that is no block mapping.
-        RefusalCase{"HermesDocumentEnd", "hermes", "agent:\n  max_turns: 60\n...\n", true},
-        RefusalCase{"HermesDocumentStartOnly", "hermes", "%YAML 1.2\n---\nagent:\n  max_turns: 60\n", false},
-        RefusalCase{"HermesTwoDocuments", "hermes", "a: 1\n---\nb: 2\n", true},
-        RefusalCase{"HermesTwoStartMarkers", "hermes", "---\n---\nb: 2\n", true},
-        RefusalCase{"HermesContentAfterStartMarker", "hermes", "--- {a: 1}\n", true},
-        RefusalCase{"OpenClawFlowMapping", "openclaw-yaml", "{theme: dark, model: x}\n", true},
-        RefusalCase{"OpenClawFlowMappingOverLines", "openclaw-yaml", "{theme: dark,\n model: x}\n", true},
-        RefusalCase{"OpenClawRootSequence", "openclaw-yaml", "- a\n- b\n", true},
-        RefusalCase{"OpenClawRootScalar", "openclaw-yaml", "just text\n", true},
-        RefusalCase{"OpenClawIndentedRoot", "openclaw-yaml", "  theme: dark\n  model: x\n", true},
+        RefusalCase{"HermesDocumentEnd", "hermes", "agent:\n  max_turns: 60\n...\n", true,
+                    kDocumentEnd},
+        RefusalCase{"HermesDocumentStartOnly", "hermes",
+                    "%YAML 1.2\n---\nagent:\n  max_turns: 60\n", false},
+        RefusalCase{"HermesTwoDocuments", "hermes", "a: 1\n---\nb: 2\n", true, kDocuments},
+        RefusalCase{"HermesTwoStartMarkers", "hermes", "---\n---\nb: 2\n", true, kDocuments},
+        RefusalCase{"HermesDirectiveAfterContent", "hermes", "a: 1\n%YAML 1.2\n---\nb: 2\n", true,
+                    kDocuments},
+        RefusalCase{"HermesContentAfterStartMarker", "hermes", "--- {a: 1}\n", true, kRoot},
+        RefusalCase{"OpenClawFlowMapping", "openclaw-yaml", "{theme: dark, model: x}\n", true,
+                    kRoot},
+        RefusalCase{"OpenClawFlowMappingOverLines", "openclaw-yaml", "{theme: dark,\n model: x}\n",
+                    true, kRoot},
+        RefusalCase{"OpenClawRootSequence", "openclaw-yaml", "- a\n- b\n", true, kRoot},
+        RefusalCase{"OpenClawRootScalar", "openclaw-yaml", "just text\n", true, kRoot},
+        RefusalCase{"OpenClawIndentedRoot", "openclaw-yaml", "  theme: dark\n  model: x\n", true,
+                    kRoot},
         RefusalCase{"OpenClawOnlyComments", "openclaw-yaml", "# nothing yet\n\n", false},
-        RefusalCase{"HermesExplicitKey", "hermes", "? model\n: x\n", true},
-        RefusalCase{"HermesKeyWithTag", "hermes", "!!str model: x\n", true},
-        RefusalCase{"HermesKeyWithAnchor", "hermes", "&m model: x\n", true},
+        RefusalCase{"HermesExplicitKey", "hermes", "? model\n: x\n", true, kComplexKey},
+        RefusalCase{"HermesKeyWithTag", "hermes", "!!str model: x\n", true, kComplexKey},
+        RefusalCase{"HermesKeyWithAnchor", "hermes", "&m model: x\n", true, kComplexKey},
+        RefusalCase{"HermesAliasAsKey", "hermes", "a: &k model\n*k : x\n", true, kComplexKey},
         // An anchor in a removed entry that a kept line still uses.
-        RefusalCase{"HermesAnchorUsedAfterRemoval", "hermes", "model: &m gpt\nfallback: *m\n", true},
+        RefusalCase{"HermesAnchorUsedAfterRemoval", "hermes", "model: &m gpt\nfallback: *m\n", true,
+                    "в файле есть ссылка «*m» на якорь в заменяемой настройке «model»"},
         RefusalCase{"HermesAnchorFromKeptEntry", "hermes", "fallback: &m gpt\nmodel: *m\n", false},
-        // A block scalar that ends the text without a line feed has no final line break.
-        RefusalCase{"OpenClawBlockScalarAtEndWithoutLineFeed", "openclaw-yaml", "notes: |\n  text", true},
+        // A block scalar that ends the text without a line feed is extended too.
+        RefusalCase{"OpenClawBlockScalarAtEndWithoutLineFeed", "openclaw-yaml", "notes: |\n  text",
+                    false},
+        RefusalCase{"HermesKeptBlockScalarAtEndWithoutLineFeed", "hermes",
+                    "notes: |+2 # c\n    text", false},
         RefusalCase{"OpenClawBlockScalarAtEnd", "openclaw-yaml", "notes: |\n  text\n", false},
-        RefusalCase{"OpenClawStrippedBlockScalarAtEnd", "openclaw-yaml", "notes: |-\n  text", false},
-        RefusalCase{"OpenClawRemovedBlockScalarAtEnd", "openclaw-yaml", "notes: x\nmodel: |\n  text", false},
+        RefusalCase{"OpenClawStrippedBlockScalarAtEnd", "openclaw-yaml", "notes: |-\n  text",
+                    false},
+        RefusalCase{"OpenClawRemovedBlockScalarAtEnd", "openclaw-yaml",
+                    "notes: x\nmodel: |\n  text", false},
+        // OpenClaw JSON: OpenClaw does not start with a top-level "providers"; one with
+        // entries of the user's is theirs to remove, an empty one goes.
+        RefusalCase{"OpenClawRootProvidersOfTheUser", "openclaw-json",
+                    R"({"providers": {"other": {"baseUrl": "https://other.example/v1"}}})", true,
+                    kRootProviders},
+        RefusalCase{"OpenClawRootProvidersOursAndTheUsers", "openclaw-json",
+                    R"({"providers": {"tovihub": {}, "other": {}}})", true, kRootProviders},
+        RefusalCase{"OpenClawRootProvidersList", "openclaw-json", R"({"providers": ["other"]})",
+                    true, kRootProviders},
+        RefusalCase{"OpenClawRootProvidersText", "openclaw-json", R"({"providers": "other"})", true,
+                    kRootProviders},
+        RefusalCase{"OpenClawRootProvidersOnlyOurs", "openclaw-json",
+                    R"({"providers": {"tovihub": {"baseUrl": "x"}}})", false},
+        RefusalCase{"OpenClawRootProvidersEmpty", "openclaw-json", R"({"providers": {}})", false},
         // TOML: a parent of the written table is an inline table, which cannot grow.
         RefusalCase{"CodexProvidersInlineTable", "codex",
                     "model_providers = { other = { name = \"x\" } }\n", true,

@@ -90,18 +90,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {K::key, "b"},
                   {K::sequenceEntry},
                   {K::continuation},
-                  {K::other},
-                  {K::other}}},
+                  {K::complexKey},
+                  {K::complexKey}}},
         ScanCase{"RootsThatAreNoMapping",
-                 "  n: 1\n{theme: dark, model: x}\n[a]\n\"text\"\nplain\n&a k: v\n!!str k: v\n*a : v",
+                 "  n: 1\n{theme: dark, model: x}\n[a]\n\"text\"\nplain\n&a\n!!map",
                  {{K::nested},
                   {K::other},
                   {K::other},
                   {K::other},
                   {K::other},
                   {K::other},
-                  {K::other},
-                  {K::other}}}),
+                  {K::other}}},
+        ScanCase{"KeysThatAreNoPlainName",
+                 "&a k: v\n!!str k: v\n*a : v\n[a, b]: v\n{a: 1}: v\n? k\n: v",
+                 {{K::complexKey},
+                  {K::complexKey},
+                  {K::complexKey},
+                  {K::complexKey},
+                  {K::complexKey},
+                  {K::complexKey},
+                  {K::complexKey}}}),
     [](const auto& tested) { return tested.param.name; });
 
 TEST(YamlLines, CollectsAnchorsAliasesAndBlockScalars) {
@@ -116,6 +124,28 @@ TEST(YamlLines, CollectsAnchorsAliasesAndBlockScalars) {
     EXPECT_EQ(scan[6].blockScalar, YamlChomping::none);
     EXPECT_EQ(scan[7].blockScalar, YamlChomping::strip);
     EXPECT_EQ(scan[8].blockScalar, YamlChomping::strip);
+}
+
+// Where a block scalar's header is, and the content column an indentation
+// indicator sets: counted from the key or entry that holds the scalar, on the
+// header's line or, for a header on a line of its own, the line above.
+TEST(YamlLines, FindsTheHeaderOfEveryBlockScalarLine) {
+    const ConfigLines lines(
+        "a: !!str |2- # c\n    x\n\nb:\n  c: >+1\n    y\ne:\n- |\n  z\nd:\n  |3\n     w");
+    const auto scan = scanYamlLines(lines.lines());
+    struct Header {
+        std::size_t line;
+        std::size_t indicator;
+        long indent;
+    };
+    for (const Header& h : {Header{0, 9, 2}, Header{4, 5, 3}, Header{7, 2, -1}, Header{10, 2, 3}}) {
+        SCOPED_TRACE(lines.lines()[h.line]);
+        EXPECT_EQ(scan[h.line].blockHeader, h.line);
+        EXPECT_EQ(scan[h.line].blockIndicator, h.indicator);
+        EXPECT_EQ(scan[h.line].blockIndent, h.indent);
+        EXPECT_EQ(scan[h.line + 1].blockHeader, h.line);
+    }
+    EXPECT_EQ(scan[2].blockHeader, 0u);  // an empty line inside the first scalar
 }
 
 }  // namespace

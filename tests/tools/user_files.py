@@ -334,12 +334,19 @@ def _yaml_value(rnd, indent, depth=0):
     if kind == "empty":
         return [""]
     if kind == "block":
-        head = rnd.choice(["|", ">", "|-", ">-", "|+", ">+"])
+        # An indentation indicator counts from the key's column, two to the left of
+        # pad: 2 indents the content by pad, 1 by one column less (so it holds a
+        # leading space).
+        head = rnd.choice(["|", ">", "|-", ">-", "|+", ">+", "|2", ">1-", "|+2", "|2+", ">1"])
         body = rnd.sample(["model: not a key", "- not an item", '"open quote', "[open", "# not a comment",
                            "plain text", ""], rnd.randint(1, 4))
         lines = [" " + head + _yaml_trailing(rnd)] + [(pad + b) if b else "" for b in body]
         if lines[-1] == "":
             lines[-1] = pad + "last"
+        if rnd.random() < 0.25:
+            # A line of spaces at its end: within the indentation an empty line,
+            # deeper part of the value.
+            lines.append(rnd.choice([" " * (indent - 1), pad, pad + "   "]))
         return lines
     if kind == "mapping":
         lines = [_yaml_trailing(rnd)]
@@ -385,7 +392,7 @@ def yaml_file(rnd, writer):
         if rnd.random() < 0.2:
             lines.append(rnd.choice(["", _comment(rnd), "  " + _comment(rnd)]))
         value = _yaml_value(rnd, 2)
-        block_at_end = any(re.search(r"(^|[ :-])[|>]\+?($| )", v) for v in value)
+        block_at_end = any(re.search(r"(^|[ :-])[|>][-+1-9]*($| )", v) for v in value)
         if rnd.random() < 0.1 and value[0] == "" and len(value) > 1:
             anchors[name] = ("m" if not value[1].lstrip().startswith("-") else "s") + str(len(anchors))
             value[0] = " &" + anchors[name]
@@ -409,9 +416,9 @@ def yaml_file(rnd, writer):
         lines = ["{theme: dark, " + rnd.choice(managed) + ": x}"]
         refuse = True
     eol = "\r\n" if rnd.random() < 0.2 else "\n"
-    # A block scalar that ends the text without a line feed is refused: the table of
-    # refusals covers it.
-    final = eol if block_at_end or rnd.random() < 0.9 else ""
+    # Editors that add no final line feed leave texts that end inside a block
+    # scalar, whose value then has no final line break.
+    final = eol if rnd.random() < (0.5 if block_at_end else 0.9) else ""
     return eol.join(lines) + final, refuse
 
 
@@ -433,10 +440,18 @@ def _json_value(rnd, depth=0):
 
 def _json_stale(rnd, writer):
     if writer == "openclaw-json":
+        # A top-level "providers" (which OpenClaw refuses) in every form: empty,
+        # holding only the stale "tovihub", or holding the user's entries.
         return rnd.choice([
             {"providers": {}},
+            {"providers": None},
+            {"providers": []},
+            {"providers": ""},
             {"providers": {"tovihub": {"baseUrl": "https://old/v1"}}},
             {"providers": {"tovihub": {}, "other": {"baseUrl": "x"}}},
+            {"providers": {"other": {"baseUrl": "x"}}},
+            {"providers": ["other"]},
+            {"providers": "other"},
             {"models": {"mode": "replace", "providers": {"other": {"api": "x"}}}},
             {"models": "x", "agents": {"defaults": {"model": "gpt-4"}}},
             {"agents": {"defaults": {"model": {"primary": "old", "fallbacks": ["a"]}, "x": 1}}},
@@ -454,12 +469,21 @@ def _json_stale(rnd, writer):
     return rnd.choice([{"OPENAI_API_KEY": "old"}, {"tokens": {"id": "x"}}, {}])
 
 
+def _holds_nothing(providers):
+    """OpenClaw's writer drops a top-level "providers" that holds nothing besides a
+    stale "tovihub", and refuses one with other entries."""
+    if isinstance(providers, dict):
+        providers = {k: v for k, v in providers.items() if k != "tovihub"}
+    return providers in (None, {}, [], "")
+
+
 def json_file(rnd, writer):
     doc = _json_value(rnd, 3) if rnd.random() < 0.2 else {}
     doc = doc if isinstance(doc, dict) else {}
     for _ in range(rnd.randint(0, 4)):
         doc[rnd.choice(["theme", "x", "Ключ", "a\"b", "list", "n"])] = _json_value(rnd)
     doc.update(_json_stale(rnd, writer))
+    refuse = writer == "openclaw-json" and not _holds_nothing(doc.get("providers"))
     indent = rnd.choice([None, 2, 4, "\t"])
     text = json.dumps(doc, indent=indent, ensure_ascii=rnd.random() < 0.5)
     if rnd.random() < 0.1:
@@ -469,7 +493,6 @@ def json_file(rnd, writer):
     if rnd.random() < 0.2:
         text = text.replace("\n", "\r\n")
     text = rnd.choice(["", " ", "\n", "\t\r\n"]) + text + rnd.choice(["", "\n", "  \n"])
-    refuse = False
     r = rnd.random()
     if r < 0.02:
         text += "\0" + '{"b": 2}'

@@ -36,7 +36,7 @@ MANAGED = {
     "openclaw-yaml": [[k] for k in ("apiProvider", "apiKey", "baseUrl", "model", "compatibility",
                                     "providers")],
     "hermes": [["model"], ["providers"]],
-    "openclaw-json": [["providers", "tovihub"], ["models", "mode"], ["models", "providers", "tovihub"],
+    "openclaw-json": [["providers"], ["models", "mode"], ["models", "providers", "tovihub"],
                       ["agents", "defaults", "model", "primary"]],
     "claude-settings": [["env", k] for k in ("ANTHROPIC_BASE_URL", "ANTHROPIC_AUTH_TOKEN",
                                              "ANTHROPIC_API_KEY",
@@ -200,7 +200,7 @@ def check_values(writer, doc, root, key):
             "api_key_env": "TOVIHUB_API_KEY", "default_model": MODEL,
             "models": [MODEL]}}, doc["providers"]
     elif writer == "openclaw-json":
-        assert "tovihub" not in doc.get("providers", {}), "top-level providers.tovihub is refused by OpenClaw"
+        assert "providers" not in doc, "OpenClaw does not start with a top-level providers"
         assert doc["models"]["mode"] == "merge"
         provider = doc["models"]["providers"]["tovihub"]
         for k, v in {"baseUrl": openai_form(root), "apiKey": key, "api": "openai-completions",
