@@ -14,7 +14,7 @@
 #include "client/window_text.h"
 #include "core/action_texts.h"
 #include "core/agent_catalogue.h"
-#include "core/personal_key.h"
+#include "core/agent_key.h"
 
 namespace tovi::client {
 
@@ -49,11 +49,13 @@ void MainWindow::startAgentAction(const std::string& agentID, const std::string&
     if (!record) return;
     ActionJob job{agentID, action, {}, std::move(*record)};
     if (action == "configure") {
-        job.key = currentKey();
-        if (!validatePersonalKey(job.key).ok()) {
-            showActivity(kConnectKeyFirstText, true);
+        // Only the stored key the gateway has not refused; the box may hold anything.
+        Result<std::string> key = keyForAgents(getText(keyEdit_), storedKey_, keyRefusals_);
+        if (!key) {
+            showActivity(key.error().text, true);
             return;
         }
+        job.key = std::move(*key);
     }
     setAgentBusy(agentID, true);
     rowFreshness_.actionStarted(agentID);

@@ -12,6 +12,7 @@
 
 #include "agents/detection.h"
 #include "client/theme.h"
+#include "core/agent_key.h"
 #include "core/agent_row_view.h"
 #include "core/client_layout.h"
 #include "core/error.h"
@@ -139,6 +140,7 @@ class MainWindow {
     std::optional<ClientLayout> layout_;  // the cards and rows painting draws
 
     std::string storedKey_;  // the key in key.dat, as loaded at start-up or saved since
+    KeyRefusals keyRefusals_;  // keys the gateway's last answer refused, with its words
     bool keyShown_ = false;
     bool keyBusy_ = false;
     std::map<std::string, bool, std::less<>> agentBusy_;
