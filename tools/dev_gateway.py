@@ -68,6 +68,7 @@ request_log = {}  # tag -> list of requests
 ports = {}
 ca_der = b""
 dev_keys = set()
+sequence_steps = {}  # (tag, sequence) -> how many of its answers were given
 
 
 def json_bytes(value):
@@ -149,6 +150,12 @@ class Handler(BaseHTTPRequestHandler):
         name, _, arg = name.partition(":")
         if name == "full":
             return self.reply(200, json_bytes(FULL_REPLY))
+        if name == "seq":  # the scenarios of arg ("|" between them) in turn, the last repeating
+            steps = arg.split("|")
+            with log_lock:
+                step = sequence_steps.get((tag, arg), 0)
+                sequence_steps[(tag, arg)] = step + 1
+            return self.scenario(steps[min(step, len(steps) - 1)], tag, scheme, host)
         if name == "notok":
             return self.reply(200, json_bytes({"ok": False}))
         if name == "empty":  # any status with an empty object

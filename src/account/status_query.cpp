@@ -20,11 +20,19 @@ std::string effectiveServerRoot() {
 }
 
 Result<keyStatusResponse> queryStatus(std::string_view key) {
-    return queryStatusAt(effectiveServerRoot(), key);
+    return queryKey(key).reply;
 }
 
 Result<keyStatusResponse> queryStatusAt(std::string_view root, std::string_view key) {
-    if (Status valid = validatePersonalKey(trimSpace(key)); !valid) return valid.error();
+    return queryKeyAt(root, key).reply;
+}
+
+KeyAnswer queryKey(std::string_view key) {
+    return queryKeyAt(effectiveServerRoot(), key);
+}
+
+KeyAnswer queryKeyAt(std::string_view root, std::string_view key) {
+    if (Status valid = validatePersonalKey(trimSpace(key)); !valid) return {valid.error()};
 
     platform::HttpGetRequest request;
     request.url = std::string(root) + kStatusPath;
@@ -41,15 +49,15 @@ Result<keyStatusResponse> queryStatusAt(std::string_view root, std::string_view 
     const platform::HttpResponse response = platform::httpGet(request);
     switch (response.outcome) {
         case platform::HttpOutcome::badAddress:
-            return response.error;
+            return {response.error};
         case platform::HttpOutcome::noResponse:
-            return Error{kNoConnectionText};
+            return {Error{kNoConnectionText}};
         case platform::HttpOutcome::bodyUnreadable:
-            return Error{kBodyUnreadableText};
+            return {Error{kBodyUnreadableText}};
         case platform::HttpOutcome::reply:
             break;
     }
-    return keyStatusFromReply(response.status, response.body);
+    return keyAnswerFromReply(response.status, response.body);
 }
 
 }  // namespace tovi::account

@@ -20,4 +20,9 @@ Result<keyStatusResponse> queryStatus(std::string_view key);
 // The same against the given gateway root.
 Result<keyStatusResponse> queryStatusAt(std::string_view root, std::string_view key);
 
+// queryStatus, telling besides whether the gateway itself declined the key (an
+// invalid key and a failed exchange are no such answer).
+KeyAnswer queryKey(std::string_view key);
+KeyAnswer queryKeyAt(std::string_view root, std::string_view key);
+
 }  // namespace tovi::account

@@ -14,7 +14,7 @@
 #include "client/window_text.h"
 #include "core/action_texts.h"
 #include "core/agent_catalogue.h"
-#include "core/personal_key.h"
+#include "core/agent_key.h"
 
 namespace tovi::client {
 
@@ -22,38 +22,46 @@ namespace {
 
 struct ActionJob {
     std::string agentID;
-    std::string action;
-    std::string key;  // only for "configure"
+    AgentAction action;
+    std::string key;  // only for connecting
     Agent record;
 };
 
 Status runAction(const ActionJob& job) {
-    if (job.action == "configure") {
-        return agents::configureAgent(job.agentID, job.key, account::effectiveServerRoot());
+    switch (job.action) {
+        case AgentAction::configure:
+            return agents::configureAgent(job.agentID, job.key, account::effectiveServerRoot());
+        case AgentAction::launch:
+            return agents::launchAgent(job.agentID, "");
+        case AgentAction::install: {
+            const bool update = agents::detectOneAgentMustUpdate(job.agentID);
+            return agents::installOrUpdateAgent(job.agentID, update);
+        }
+        case AgentAction::backup:
+            return agents::backupAgentFiles(job.record).status();
+        case AgentAction::restore:
+            return agents::restoreAgentFiles(job.record);
+        case AgentAction::more:
+            break;  // opens the row's menu; the window never runs it
     }
-    if (job.action == "launch") return agents::launchAgent(job.agentID, "");
-    if (job.action == "install") {
-        const bool update = agents::detectOneAgentMustUpdate(job.agentID);
-        return agents::installOrUpdateAgent(job.agentID, update);
-    }
-    if (job.action == "backup") return agents::backupAgentFiles(job.record).status();
-    if (job.action == "restore") return agents::restoreAgentFiles(job.record);
     return Error{kUnknownAgentText};
 }
 
 }  // namespace
 
-void MainWindow::startAgentAction(const std::string& agentID, const std::string& action) {
+void MainWindow::startAgentAction(const std::string& agentID, AgentAction action) {
     if (agentBusy(agentID)) return;
     std::optional<Agent> record = agentByID(agentID);
     if (!record) return;
     ActionJob job{agentID, action, {}, std::move(*record)};
-    if (action == "configure") {
-        job.key = currentKey();
-        if (!validatePersonalKey(job.key).ok()) {
-            showActivity(kConnectKeyFirstText, true);
+    if (action == AgentAction::configure) {
+        // Only the stored key the gateway has not refused; the box may hold anything.
+        Result<std::string> key = keyForAgents(getText(keyEdit_), storedKey_, keyRefusals_);
+        if (!key) {
+            showActivity(key.error().text, true);
             return;
         }
+        job.key = std::move(*key);
     }
     setAgentBusy(agentID, true);
     rowFreshness_.actionStarted(agentID);

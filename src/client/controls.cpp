@@ -99,17 +99,17 @@ void MainWindow::createAgentRows() {
         row.agentID = agent.ID;
         row.name = createStatic(agent.Name, kLeftCut, fontStrong, true, kColorText);
         row.status = createStatic("Проверка…", kLeftCut, fontSmall, true, kColorMuted);
-        row.connect = createButton("Подключить", rowButtonId(i, 0), ButtonKind::secondary);
-        row.launch = createButton("Запустить", rowButtonId(i, 1), ButtonKind::secondary);
-        row.install = createButton("Установить", rowButtonId(i, 2), ButtonKind::primary);
-        row.more = createButton("•••", rowButtonId(i, 3), ButtonKind::quiet);
+        const auto button = [&](AgentAction action, ButtonKind kind) {
+            return createButton(actionWords(action).caption, actionCommandId(i, action), kind);
+        };
+        row.connect = button(AgentAction::configure, ButtonKind::secondary);
+        row.launch = button(AgentAction::launch, ButtonKind::secondary);
+        row.install = button(AgentAction::install, ButtonKind::primary);
+        row.more = button(AgentAction::more, ButtonKind::quiet);
         agentRows_.push_back(row);
-        agentButtons_[rowButtonId(i, 0)] = {agent.ID, "configure"};
-        agentButtons_[rowButtonId(i, 1)] = {agent.ID, "launch"};
-        agentButtons_[rowButtonId(i, 2)] = {agent.ID, "install"};
-        agentButtons_[rowButtonId(i, 3)] = {agent.ID, "more"};
-        agentButtons_[rowMenuId(i, 0)] = {agent.ID, "backup"};
-        agentButtons_[rowMenuId(i, 1)] = {agent.ID, "restore"};
+        for (const AgentActionWords& words : agentActions()) {
+            agentButtons_[actionCommandId(i, words.action)] = {agent.ID, words.action};
+        }
         ++i;
     }
 }

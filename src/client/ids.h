@@ -2,6 +2,8 @@
 // Every control id, command id and private message of the Client's window.
 #include <windows.h>
 
+#include "core/action_texts.h"
+
 namespace tovi::client {
 
 inline constexpr int kKeyEditId = 1001;
@@ -22,6 +24,12 @@ inline constexpr int rowButtonId(int row, int slot) {
 }
 inline constexpr int rowMenuId(int row, int slot) {
     return kRowMenuBase + kRowIdStride * row + slot;
+}
+// The command id of an action's button or menu item in row i.
+inline int actionCommandId(int row, AgentAction action) {
+    const AgentActionWords& words = actionWords(action);
+    return words.place == ActionPlace::rowButton ? rowButtonId(row, words.slot)
+                                                 : rowMenuId(row, words.slot);
 }
 
 // Posted once for every function queued for the UI thread.

@@ -15,16 +15,6 @@
 
 namespace tovi::client {
 
-namespace {
-
-// What a key task hands back: the reply or the error the user sees.
-struct KeyOutcome {
-    Status status;
-    std::optional<keyStatusResponse> record;
-};
-
-}  // namespace
-
 std::string MainWindow::currentKey() const {
     std::string key = trimSpace(getText(keyEdit_));
     if (!key.empty()) return key;
@@ -51,26 +41,21 @@ void MainWindow::startConnectKey() {
     showInline("Это обычно занимает несколько секунд", false);
 
     const bool started = startTask(TaskKind::abandonable, [this, key] {
-        KeyOutcome outcome;
-        Result<keyStatusResponse> reply = account::queryStatus(key);
-        if (!reply) {
-            outcome.status = reply.status();
-        } else {
-            // A key is stored only once the gateway has accepted it.
-            outcome.status = account::saveKey(key);
-            if (outcome.status) outcome.record = std::move(*reply);
-        }
-        postUI([this, key, outcome = std::move(outcome)] {
+        KeyAnswer answer = account::queryKey(key);
+        // A key is stored only once the gateway has accepted it.
+        Status saved = answer.reply ? account::saveKey(key) : answer.reply.status();
+        postUI([this, key, answer = std::move(answer), saved = std::move(saved)] {
             setKeyBusy(false);
-            if (!outcome.status) {
+            keyRefusals_.note(key, answer);
+            if (!saved) {
                 const StateLine failed = connectFailedStateLine();
                 showStateLine(failed.text, failed.tone == PanelTone::error);
                 setText(keyDetailLabel_, kCheckNotFinishedText);
-                showInline(outcome.status.text(), true);
+                showInline(saved.text(), true);
                 return;
             }
             storedKey_ = key;
-            applyStatus(outcome.record, key);
+            applyStatus(*answer.reply, key);
             showInline("Ключ подключён и защищён Windows", false);
         });
     });
@@ -95,26 +80,21 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
     showInline("Получаю только данные этого ключа", false);
 
     const bool started = startTask(TaskKind::abandonable, [this, key] {
-        KeyOutcome outcome;
-        Result<keyStatusResponse> reply = account::queryStatus(key);
-        if (reply) {
-            outcome.record = std::move(*reply);
-        } else {
-            outcome.status = reply.status();
-        }
-        postUI([this, key, outcome = std::move(outcome)] {
+        KeyAnswer answer = account::queryKey(key);
+        postUI([this, key, answer = std::move(answer)] {
             setKeyBusy(false);
-            if (!outcome.status) {
+            keyRefusals_.note(key, answer);
+            if (!answer.reply) {
                 const StateLine failed = refreshFailedStateLine();
                 showStateLine(failed.text, failed.tone == PanelTone::error);
                 setText(keyDetailLabel_, maskKey(key));
                 for (HWND figure : {balanceLabel_, spentLabel_, limitLabel_, expiryLabel_}) {
                     setText(figure, kDash);
                 }
-                showInline(outcome.status.text(), true);
+                showInline(answer.reply.error().text, true);
                 return;
             }
-            applyStatus(outcome.record, key);
+            applyStatus(*answer.reply, key);
             showInline("Данные обновлены", false);
         });
     });

@@ -215,7 +215,7 @@ LRESULT MainWindow::onCommand(WPARAM wParam) {
             const auto entry = agentButtons_.find(id);
             if (entry == agentButtons_.end()) break;
             const AgentButton button = entry->second;
-            if (button.action == "more") {
+            if (button.action == AgentAction::more) {
                 showAgentMenu(button.agentID);
             } else {
                 startAgentAction(button.agentID, button.action);

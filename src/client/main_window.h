@@ -12,6 +12,8 @@
 
 #include "agents/detection.h"
 #include "client/theme.h"
+#include "core/action_texts.h"
+#include "core/agent_key.h"
 #include "core/agent_row_view.h"
 #include "core/client_layout.h"
 #include "core/error.h"
@@ -38,7 +40,7 @@ struct AgentRow {
 // What a row button or row menu item means.
 struct AgentButton {
     std::string agentID;
-    std::string action;  // "configure", "launch", "install", "more", "backup", "restore"
+    AgentAction action;
 };
 
 class MainWindow {
@@ -114,7 +116,7 @@ class MainWindow {
     void showStateLine(std::string_view text, bool isError);
 
     // Agent actions.
-    void startAgentAction(const std::string& agentID, const std::string& action);
+    void startAgentAction(const std::string& agentID, AgentAction action);
 
     HWND hwnd_ = nullptr;
     unsigned dpi_ = kBaseDpi;
@@ -139,6 +141,7 @@ class MainWindow {
     std::optional<ClientLayout> layout_;  // the cards and rows painting draws
 
     std::string storedKey_;  // the key in key.dat, as loaded at start-up or saved since
+    KeyRefusals keyRefusals_;  // keys the gateway's last answer refused, with its words
     bool keyShown_ = false;
     bool keyBusy_ = false;
     std::map<std::string, bool, std::less<>> agentBusy_;

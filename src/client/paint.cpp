@@ -165,10 +165,12 @@ void MainWindow::showAgentMenu(const std::string& agentID) {
     if (index < 0) return;
     platform::unique_hmenu menu(CreatePopupMenu());
     if (!menu) return;
-    AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(rowMenuId(index, 0)),
-                platform::utf16("Создать резервную копию").c_str());
-    AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(rowMenuId(index, 1)),
-                platform::utf16("Восстановить конфигурацию").c_str());
+    for (const AgentActionWords& words : agentActions()) {
+        if (words.place != ActionPlace::rowMenu) continue;
+        AppendMenuW(menu.get(), MF_STRING,
+                    static_cast<UINT_PTR>(actionCommandId(index, words.action)),
+                    platform::utf16(words.caption).c_str());
+    }
     RECT button{};
     GetWindowRect(row->more, &button);
     const int chosen =

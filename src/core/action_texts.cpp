@@ -4,44 +4,48 @@ namespace tovi {
 
 namespace {
 
-struct ActionWords {
-    std::string_view action;
-    std::string_view busyPrefix;
-    std::string_view successBefore;  // text before the name
-    std::string_view successAfter;   // text after the name
-};
+using enum AgentAction;
+using enum ActionPlace;
 
-constexpr ActionWords kActionWords[] = {
-    {"configure", "Подключаю ", "", " подключён"},
-    {"launch", "Запускаю ", "", " запущен"},
-    {"install", "Устанавливаю ", "", " установлен или обновлён"},
-    {"backup", "Создаю резервную копию ", "Резервная копия ", " создана"},
-    {"restore", "Восстанавливаю ", "Конфигурация ", " восстановлена"},
+constexpr AgentActionWords kActions[] = {
+    {configure, rowButton, 0, "Подключить", "Подключаю ", "", " подключён"},
+    {launch, rowButton, 1, "Запустить", "Запускаю ", "", " запущен"},
+    {install, rowButton, 2, "Установить", "Устанавливаю ", "", " установлен или обновлён"},
+    {more, rowButton, 3, "•••", "", "", ""},
+    {backup, rowMenu, 0, "Создать резервную копию", "Создаю резервную копию ", "Резервная копия ",
+     " создана"},
+    {restore, rowMenu, 1, "Восстановить конфигурацию", "Восстанавливаю ", "Конфигурация ",
+     " восстановлена"},
 };
-
-const ActionWords* wordsOf(std::string_view action) {
-    for (const ActionWords& w : kActionWords)
-        if (w.action == action) return &w;
-    return nullptr;
-}
 
 }  // namespace
 
-std::string actionBusyText(std::string_view action, std::string_view name) {
-    const ActionWords* w = wordsOf(action);
-    if (!w) return {};
-    std::string out(w->busyPrefix);
+std::span<const AgentActionWords> agentActions() {
+    return kActions;
+}
+
+const AgentActionWords& actionWords(AgentAction action) {
+    for (const AgentActionWords& w : kActions) {
+        if (w.action == action) return w;
+    }
+    return kActions[0];  // unreachable: the table names every action
+}
+
+std::string actionBusyText(AgentAction action, std::string_view name) {
+    const AgentActionWords& w = actionWords(action);
+    if (w.busyPrefix.empty()) return {};
+    std::string out(w.busyPrefix);
     out += name;
     out += "…";
     return out;
 }
 
-std::string actionSuccessText(std::string_view action, std::string_view name) {
-    const ActionWords* w = wordsOf(action);
-    if (!w) return {};
-    std::string out(w->successBefore);
+std::string actionSuccessText(AgentAction action, std::string_view name) {
+    const AgentActionWords& w = actionWords(action);
+    if (w.successAfter.empty()) return {};
+    std::string out(w.successBefore);
     out += name;
-    out += w->successAfter;
+    out += w.successAfter;
     return out;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The words the applications card shows around an agent action: what is running,
-// what came of it, and how many agents were found.
+// The agent actions and every word the Client shows for them: the row button or
+// menu item that starts one, what is running, what came of it, and how many
+// agents were found.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,12 +12,32 @@ inline constexpr char kActionRunningText[] = "Выполняется опера�
 inline constexpr char kConnectKeyFirstText[] = "Сначала подключите ключ доступа";
 inline constexpr char kCheckingAgentsText[] = "Проверяю установленные приложения…";
 
-// "Подключаю Claude Code…" and the like for the actions "configure", "launch",
-// "install", "backup" and "restore"; empty text for any other action.
-std::string actionBusyText(std::string_view action, std::string_view name);
+// What a row button or an item of the row's menu does; "more" opens that menu.
+enum class AgentAction { configure, launch, install, more, backup, restore };
 
-// "Claude Code подключён" and the like; empty text for an unknown action.
-std::string actionSuccessText(std::string_view action, std::string_view name);
+// Where an action is started: one of the row's four buttons, or an item of the
+// menu that "•••" opens. Slots count from 0 within each place.
+enum class ActionPlace { rowButton, rowMenu };
+
+struct AgentActionWords {
+    AgentAction action;
+    ActionPlace place;
+    int slot;
+    std::string_view caption;        // the button's or the menu item's text
+    std::string_view busyPrefix;     // before the name while it runs
+    std::string_view successBefore;  // before the name once it succeeded
+    std::string_view successAfter;   // after the name once it succeeded
+};
+
+// Every action once: the row's buttons in slot order, then the menu's items.
+std::span<const AgentActionWords> agentActions();
+const AgentActionWords& actionWords(AgentAction action);
+
+// "Подключаю Claude Code…" and the like; empty text for "more", which runs nothing.
+std::string actionBusyText(AgentAction action, std::string_view name);
+
+// "Claude Code подключён" and the like; empty text for "more".
+std::string actionSuccessText(AgentAction action, std::string_view name);
 
 // A failed action as the user reads it: "Claude Code: команда npm не найдена".
 std::string actionErrorText(std::string_view name, std::string_view error);

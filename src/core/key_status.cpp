@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iterator>
+#include <utility>
 #include <variant>
 
 #include "core/json_value.h"
@@ -101,15 +102,21 @@ Result<keyStatusResponse> decodeKeyStatus(std::string_view body) {
     return record;
 }
 
-Result<keyStatusResponse> keyStatusFromReply(int statusCode, std::string_view body) {
+KeyAnswer keyAnswerFromReply(int statusCode, std::string_view body) {
     auto decoded = decodeKeyStatus(body);
-    if (!decoded) return decoded;
+    // Unreadable, even with 401: a proxy or a login page may stand in the gateway's place.
+    if (!decoded) return {std::move(decoded)};
     keyStatusResponse& reply = *decoded;
-    if (statusCode == 401 || statusCode == 403)
-        return Error{reply.Message.empty() ? std::string(kKeyRefusedText) : reply.Message};
-    if (statusCode >= 200 && statusCode <= 299 && reply.OK) return decoded;
-    if (!reply.Message.empty()) return Error{reply.Message};
-    return Error{"сервер вернул ошибку " + std::to_string(statusCode)};
+    if (statusCode == 401 || statusCode == 403) {
+        return {Error{reply.Message.empty() ? std::string(kKeyRefusedText) : reply.Message}, true};
+    }
+    const bool success = statusCode >= 200 && statusCode <= 299;
+    if (success && reply.OK) return {std::move(decoded)};
+    std::string text = !reply.Message.empty()
+                           ? reply.Message
+                           : "сервер вернул ошибку " + std::to_string(statusCode);
+    // A server failure says nothing about the key; a success that says "not ok" does.
+    return {Error{std::move(text)}, success};
 }
 
 }  // namespace tovi

@@ -33,8 +33,17 @@ struct keyStatusResponse {
 // type, or anything that is not one JSON object, fails the whole reply.
 Result<keyStatusResponse> decodeKeyStatus(std::string_view body);
 
+// What one exchange with the gateway says about a key.
+struct KeyAnswer {
+    Result<keyStatusResponse> reply;  // the record of an accepted key, or the text the user sees
+    // The gateway read the key and declined it: 401 or 403, or a 2xx reply whose "ok"
+    // is false; reply holds the gateway's words. No answer, a reply that cannot be
+    // read and any other failure code say nothing about the key itself.
+    bool refused = false;
+};
+
 // The outcome of a reply with this status code and body: the record for a 2xx
 // reply that says "ok", else the error the user sees.
-Result<keyStatusResponse> keyStatusFromReply(int statusCode, std::string_view body);
+KeyAnswer keyAnswerFromReply(int statusCode, std::string_view body);
 
 }  // namespace tovi

@@ -34,13 +34,15 @@ struct ScenarioCase {
     const char* name;
     const char* scenario;
     const char* error;  // nullptr: the record comes back
+    bool refused;       // the gateway declined the key itself
 };
 
 class ScenarioTest : public GatewayTest, public testing::WithParamInterface<ScenarioCase> {};
 
-TEST_P(ScenarioTest, GivesRecordOrUserText) {
+TEST_P(ScenarioTest, GivesRecordOrUserTextAndTellsARefusal) {
     const ScenarioCase& c = GetParam();
-    const auto r = queryStatusAt(http(c.scenario), kKey);
+    const KeyAnswer a = queryKeyAt(http(c.scenario), kKey);
+    const auto& r = a.reply;
     if (!c.error) {
         ASSERT_TRUE(r.ok()) << r.error().text;
         EXPECT_TRUE(r->OK);
@@ -48,27 +50,31 @@ TEST_P(ScenarioTest, GivesRecordOrUserText) {
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().text, c.error);
     }
+    EXPECT_EQ(a.refused, c.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ScenarioTest,
     testing::Values(
-        ScenarioCase{"Full", "full", nullptr},
-        ScenarioCase{"OkFalse", "notok", "сервер вернул ошибку 200"},
-        ScenarioCase{"Empty401", "empty:401", kKeyRefusedText},
-        ScenarioCase{"Empty403", "empty:403", kKeyRefusedText},
-        ScenarioCase{"Message401", "message:401,ключ отозван продавцом", "ключ отозван продавцом"},
-        ScenarioCase{"Html401", "html:401", kUnknownReplyText},
-        ScenarioCase{"Message500", "message:500,сбой на сервере", "сбой на сервере"},
-        ScenarioCase{"Over2MiB", "huge", kUnknownReplyText},
-        ScenarioCase{"WholeObjectWithin2MiB", "justfits", nullptr},
-        ScenarioCase{"QuotedNumber", "quoted", kUnknownReplyText},
-        ScenarioCase{"RedirectWithoutLocation", "nolocation", "сервер вернул ошибку 302"},
-        ScenarioCase{"Empty404", "empty:404", "сервер вернул ошибку 404"},
-        ScenarioCase{"RedirectSameHost", "relative:307", nullptr},
-        ScenarioCase{"TenRedirects", "chain:10", nullptr},
-        ScenarioCase{"ElevenRedirects", "chain:11", kNoConnectionText}),
-    [](const testing::TestParamInfo<ScenarioCase>& tested) { return std::string(tested.param.name); });
+        ScenarioCase{"Full", "full", nullptr, false},
+        ScenarioCase{"OkFalse", "notok", "сервер вернул ошибку 200", true},
+        ScenarioCase{"Empty401", "empty:401", kKeyRefusedText, true},
+        ScenarioCase{"Empty403", "empty:403", kKeyRefusedText, true},
+        ScenarioCase{"Message401", "message:401,ключ отозван продавцом", "ключ отозван продавцом",
+                     true},
+        ScenarioCase{"Html401", "html:401", kUnknownReplyText, false},
+        ScenarioCase{"Message500", "message:500,сбой на сервере", "сбой на сервере", false},
+        ScenarioCase{"Over2MiB", "huge", kUnknownReplyText, false},
+        ScenarioCase{"WholeObjectWithin2MiB", "justfits", nullptr, false},
+        ScenarioCase{"QuotedNumber", "quoted", kUnknownReplyText, false},
+        ScenarioCase{"RedirectWithoutLocation", "nolocation", "сервер вернул ошибку 302", false},
+        ScenarioCase{"Empty404", "empty:404", "сервер вернул ошибку 404", false},
+        ScenarioCase{"RedirectSameHost", "relative:307", nullptr, false},
+        ScenarioCase{"TenRedirects", "chain:10", nullptr, false},
+        ScenarioCase{"ElevenRedirects", "chain:11", kNoConnectionText, false}),
+    [](const testing::TestParamInfo<ScenarioCase>& tested) {
+        return std::string(tested.param.name);
+    });
 
 TEST_F(GatewayTest, FullReplyFillsTheRecordAndCarriesTheThreeHeaders) {
     const auto r = queryStatusAt(http("full"), kKey);

@@ -2,28 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace tovi {
 namespace {
 
-TEST(ActionTextsTest, BusyAndSuccessTextsOfEachAction) {
+TEST(ActionTextsTest, EveryActionWithItsPlaceCaptionAndTexts) {
     struct Case {
-        const char* action;
+        AgentAction action;
+        ActionPlace place;
+        int slot;
+        const char* caption;
         const char* busy;
         const char* success;
     };
+    // The table's own order: the row's buttons left to right, then the menu's items.
     const Case cases[] = {
-        {"configure", "Подключаю Claude Code…", "Claude Code подключён"},
-        {"launch", "Запускаю Claude Code…", "Claude Code запущен"},
-        {"install", "Устанавливаю Claude Code…", "Claude Code установлен или обновлён"},
-        {"backup", "Создаю резервную копию Claude Code…", "Резервная копия Claude Code создана"},
-        {"restore", "Восстанавливаю Claude Code…", "Конфигурация Claude Code восстановлена"},
-        {"more", "", ""},
-        {"Configure", "", ""},
-        {"", "", ""},
+        {AgentAction::configure, ActionPlace::rowButton, 0, "Подключить", "Подключаю Claude Code…",
+         "Claude Code подключён"},
+        {AgentAction::launch, ActionPlace::rowButton, 1, "Запустить", "Запускаю Claude Code…",
+         "Claude Code запущен"},
+        {AgentAction::install, ActionPlace::rowButton, 2, "Установить", "Устанавливаю Claude Code…",
+         "Claude Code установлен или обновлён"},
+        {AgentAction::more, ActionPlace::rowButton, 3, "•••", "", ""},
+        {AgentAction::backup, ActionPlace::rowMenu, 0, "Создать резервную копию",
+         "Создаю резервную копию Claude Code…", "Резервная копия Claude Code создана"},
+        {AgentAction::restore, ActionPlace::rowMenu, 1, "Восстановить конфигурацию",
+         "Восстанавливаю Claude Code…", "Конфигурация Claude Code восстановлена"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(actionBusyText(c.action, "Claude Code"), c.busy) << c.action;
-        EXPECT_EQ(actionSuccessText(c.action, "Claude Code"), c.success) << c.action;
+    const auto table = agentActions();
+    ASSERT_EQ(table.size(), std::size(cases));
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(table[i].action, c.action);
+        const AgentActionWords& words = actionWords(c.action);
+        EXPECT_EQ(&words, &table[i]);
+        EXPECT_EQ(words.place, c.place);
+        EXPECT_EQ(words.slot, c.slot);
+        EXPECT_EQ(words.caption, c.caption);
+        EXPECT_EQ(actionBusyText(c.action, "Claude Code"), c.busy);
+        EXPECT_EQ(actionSuccessText(c.action, "Claude Code"), c.success);
     }
 }
 

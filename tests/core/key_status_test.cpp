@@ -67,36 +67,41 @@ struct ReplyCase {
     int status;
     const char* body;
     const char* error;  // nullptr: the record comes back
+    bool refused;       // the gateway declined the key itself
 };
 
-class KeyStatusFromReplyTest : public testing::TestWithParam<ReplyCase> {};
+class KeyAnswerFromReplyTest : public testing::TestWithParam<ReplyCase> {};
 
-TEST_P(KeyStatusFromReplyTest, GivesRecordOrUserText) {
+TEST_P(KeyAnswerFromReplyTest, GivesRecordOrUserTextAndTellsARefusal) {
     const ReplyCase& c = GetParam();
-    const auto r = keyStatusFromReply(c.status, c.body);
+    const KeyAnswer a = keyAnswerFromReply(c.status, c.body);
     if (!c.error) {
-        ASSERT_TRUE(r.ok()) << r.error().text;
-        EXPECT_TRUE(r->OK);
+        ASSERT_TRUE(a.reply.ok()) << a.reply.error().text;
+        EXPECT_TRUE(a.reply->OK);
     } else {
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error().text, c.error);
+        ASSERT_FALSE(a.reply.ok());
+        EXPECT_EQ(a.reply.error().text, c.error);
     }
+    EXPECT_EQ(a.refused, c.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Replies, KeyStatusFromReplyTest,
-    testing::Values(ReplyCase{200, R"({"ok":true})", nullptr},
-                    ReplyCase{204, R"({"ok":true,"message":"hi"})", nullptr},
-                    ReplyCase{200, R"({"ok":false})", "сервер вернул ошибку 200"},
-                    ReplyCase{200, R"({"ok":false,"message":"ключ истёк"})", "ключ истёк"},
-                    ReplyCase{401, "{}", kKeyRefusedText},
-                    ReplyCase{401, R"({"ok":true})", kKeyRefusedText},
-                    ReplyCase{403, R"({"message":"ключ отключён"})", "ключ отключён"},
-                    ReplyCase{401, "<html>Unauthorized</html>", kUnknownReplyText},
-                    ReplyCase{500, R"({"message":"внутренняя ошибка"})", "внутренняя ошибка"},
-                    ReplyCase{502, "{}", "сервер вернул ошибку 502"},
-                    ReplyCase{302, R"({"ok":true})", "сервер вернул ошибку 302"},
-                    ReplyCase{500, "Internal Server Error", kUnknownReplyText}));
+    Replies, KeyAnswerFromReplyTest,
+    testing::Values(ReplyCase{200, R"({"ok":true})", nullptr, false},
+                    ReplyCase{204, R"({"ok":true,"message":"hi"})", nullptr, false},
+                    ReplyCase{200, R"({"ok":false})", "сервер вернул ошибку 200", true},
+                    ReplyCase{200, R"({"ok":false,"message":"ключ истёк"})", "ключ истёк", true},
+                    ReplyCase{401, "{}", kKeyRefusedText, true},
+                    ReplyCase{401, R"({"ok":true})", kKeyRefusedText, true},
+                    ReplyCase{403, R"({"message":"ключ отключён"})", "ключ отключён", true},
+                    ReplyCase{401, "<html>Unauthorized</html>", kUnknownReplyText, false},
+                    ReplyCase{500, R"({"message":"внутренняя ошибка"})", "внутренняя ошибка",
+                              false},
+                    ReplyCase{502, "{}", "сервер вернул ошибку 502", false},
+                    ReplyCase{429, R"({"message":"слишком часто"})", "слишком часто", false},
+                    ReplyCase{404, "{}", "сервер вернул ошибку 404", false},
+                    ReplyCase{302, R"({"ok":true})", "сервер вернул ошибку 302", false},
+                    ReplyCase{500, "Internal Server Error", kUnknownReplyText, false}));
 
 }  // namespace
 }  // namespace tovi

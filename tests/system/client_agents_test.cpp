@@ -35,6 +35,14 @@ class ClientAgentsTest : public ::testing::Test {
             ADD_FAILURE() << "activity: " << run().textOf(kActivity) << ", expected " << expected;
         return ok;
     }
+    // Agents are connected only with a key the gateway has accepted.
+    void connectKey() {
+        ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
+        click(run().control(kConnectKey));
+        ASSERT_TRUE(waitForText(run().control(kInline), "Ключ подключён и защищён Windows",
+                                seconds(20)))
+            << run().textOf(kInline);
+    }
     std::vector<nlohmann::json> runsWith(const std::string& name,
                                          const std::vector<std::string>& args) const {
         std::vector<nlohmann::json> found;
@@ -56,7 +64,7 @@ TEST_F(ClientAgentsTest, ConnectsClaudeCodeCodexAndHermes) {
     EXPECT_EQ(text(run().row(kClaudeCode, kRowInstall)), "Обновить");
     EXPECT_TRUE(isEnabled(run().row(kClaudeCode, kRowLaunch)));
 
-    ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
+    ASSERT_NO_FATAL_FAILURE(connectKey());
     click(run().row(kClaudeCode, kRowConnect));
     ASSERT_TRUE(waitForActivity("Claude Code подключён"));
     EXPECT_EQ(text(status(kClaudeCode)), "Подключено  ·  2.0.0 (Claude Code)");
@@ -176,7 +184,7 @@ TEST_F(ClientAgentsTest, StartUpDetectionDoesNotOverwriteANewerRow) {
     profile_.configureStandin("hermes",
                               {{"--version", {{"stdout", "Hermes 1.0\n"}, {"sleep_ms", 2000}}}});
     start();
-    ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
+    ASSERT_NO_FATAL_FAILURE(connectKey());
     // The detection has probed Claude Code (not connected yet) and is still busy with Hermes.
     ASSERT_TRUE(waitUntil([&] { return !runsWith("hermes", {"--version"}).empty(); }, seconds(60)));
     ASSERT_TRUE(run().textOf(kActivity).rfind("Найдено", 0) != 0);

@@ -105,9 +105,11 @@ class ClientProfile {
     }
 
     void setScenario(const std::string& scenario) {
-        set("TOVIHUB_SERVER_URL", "http://localhost:" + std::to_string(gatewayPort().value_or(9)) +
-                                      "/" + tag_ + "/" + scenario);
+        setGatewayRoot("http://localhost:" + std::to_string(gatewayPort().value_or(9)) + "/" +
+                       tag_ + "/" + scenario);
     }
+    // A gateway root of the test's own choosing (one where nothing listens, say).
+    void setGatewayRoot(const std::string& root) { set("TOVIHUB_SERVER_URL", root); }
     // The search path: the named stand-ins and Wine's system folder (cmd.exe).
     void onPath(const std::vector<std::string>& standins) {
         std::string path;
