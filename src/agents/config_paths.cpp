@@ -2,11 +2,13 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/folder_entries.h"
 
 namespace tovi::agents {
 
 namespace {
 std::string processEnv(std::string_view name) { return platform::getEnv(name); }
+bool folderExists(const std::string& path) { return platform::isFolder(path); }
 }  // namespace
 
 std::string expandConfigPath(std::string_view pathTemplate) {
@@ -14,7 +16,7 @@ std::string expandConfigPath(std::string_view pathTemplate) {
 }
 
 std::vector<std::string> resolvedConfigPaths(const Agent& agent) {
-    return tovi::resolvedConfigPaths(agent, processEnv);
+    return tovi::resolvedConfigPaths(agent, processEnv, folderExists);
 }
 
 std::string firstExistingPath(const std::vector<std::string>& paths) {

@@ -10,6 +10,9 @@
 namespace tovi::agents {
 
 std::string expandConfigPath(std::string_view pathTemplate);
+// The one answer every operation on the agent's files (connect, detection, backup,
+// restore) shares: templates expanded with the process environment, and for an
+// agent that reads one of several homes the one it reads now.
 std::vector<std::string> resolvedConfigPaths(const Agent& agent);
 // The first path that exists (a file or a folder), or empty text.
 std::string firstExistingPath(const std::vector<std::string>& paths);

@@ -12,6 +12,13 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// Hermes's homes as it looks for them: the variable that overrides the others, its
+// Windows home, and the home in the profile that its script installer makes (on
+// Windows too).
+constexpr char kHermesHomeOverride[] = "%HERMES_HOME%\\config.yaml";
+constexpr char kHermesWindowsHome[] = "%LOCALAPPDATA%\\hermes\\config.yaml";
+constexpr char kHermesProfileHome[] = "%USERPROFILE%\\.hermes\\config.yaml";
+
 Args wingetStore(const char* verb, bool packageAgreements) {
     Args a{"winget", verb, "--id", "9PLM9XGG6VKS", "--source", "msstore", "--accept-source-agreements"};
     if (packageAgreements) a.push_back("--accept-package-agreements");
@@ -65,12 +72,9 @@ std::vector<Agent> buildCatalogue() {
         {"%USERPROFILE%\\.openclaw\\openclaw.json", "%USERPROFILE%\\.openclaw\\config.yml"},
         "openclaw", {"npm", "install", "-g", "openclaw"}, {"npm", "install", "-g", "openclaw@latest"},
         {"npm", "uninstall", "-g", "openclaw"}, {"npm", "view", "openclaw", "version"}, false});
-    // Hermes on Windows reads %HERMES_HOME% or else %LOCALAPPDATA%\hermes; the
-    // ~/.hermes location is where it lives on Linux and WSL.
+    // Only one of these is Hermes's file on a machine: see hermesConfigPath.
     agents.push_back(Agent{
-        "hermes", "Hermes",
-        {"%HERMES_HOME%\\config.yaml", "%LOCALAPPDATA%\\hermes\\config.yaml",
-         "%USERPROFILE%\\.hermes\\config.yaml"},
+        "hermes", "Hermes", {kHermesHomeOverride, kHermesWindowsHome, kHermesProfileHome},
         "hermes", {"pipx", "install", "hermes-agent"}, {"pipx", "upgrade", "hermes-agent"},
         {"pipx", "uninstall", "hermes-agent"},
         {"pipx", "runpip", "hermes-agent", "show", "hermes-agent"}, false});
@@ -120,7 +124,30 @@ bool isUsableConfigPath(std::string_view path) {
     return path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
 }
 
-std::vector<std::string> resolvedConfigPaths(const Agent& agent, const EnvLookup& env) {
+std::string hermesConfigPath(const EnvLookup& env, const FolderExists& folderExists) {
+    if (!env("HERMES_HOME").empty()) {
+        std::string path = expandConfigPath(kHermesHomeOverride, env);
+        return isUsableConfigPath(path) ? path : std::string();
+    }
+    std::string fallback;
+    for (const char* pathTemplate : {kHermesWindowsHome, kHermesProfileHome}) {
+        std::string path = expandConfigPath(pathTemplate, env);
+        if (!isUsableConfigPath(path)) continue;
+        // A home that holds Hermes's data wins: writing into another would either
+        // change nothing Hermes reads or move it away from the user's data.
+        if (folderExists(std::string(folderOf(path)))) return path;
+        if (fallback.empty()) fallback = std::move(path);
+    }
+    return fallback;
+}
+
+std::vector<std::string> resolvedConfigPaths(const Agent& agent, const EnvLookup& env,
+                                             const FolderExists& folderExists) {
+    if (agent.ID == "hermes") {
+        std::string path = hermesConfigPath(env, folderExists);
+        if (path.empty()) return {};
+        return {std::move(path)};
+    }
     std::vector<std::string> kept;
     std::vector<std::string> keptLower;
     for (const std::string& t : agent.ConfigPaths) {

@@ -30,15 +30,25 @@ std::optional<Agent> agentByID(std::string_view id);
 
 // Reads one environment variable; empty text when unset.
 using EnvLookup = std::function<std::string(std::string_view name)>;
+// Answers whether a folder exists at the path.
+using FolderExists = std::function<bool(const std::string& path)>;
 
 // Expands %APPDATA%, %LOCALAPPDATA%, %USERPROFILE%, %HERMES_HOME% (exact upper
 // case; an unset variable leaves its placeholder) and a leading "~\" or "~/",
 // then cleans the path lexically. Empty for a blank template.
 std::string expandConfigPath(std::string_view pathTemplate, const EnvLookup& env);
-// Every template expanded; blanks and unusable paths (see isUsableConfigPath)
-// dropped; later paths equal to an earlier one in Unicode lower case dropped (the
-// first spelling wins).
-std::vector<std::string> resolvedConfigPaths(const Agent& agent, const EnvLookup& env);
+// The agent's configuration files on this machine: every template expanded;
+// blanks and unusable paths (see isUsableConfigPath) dropped; later paths equal to
+// an earlier one in Unicode lower case dropped (the first spelling wins). For
+// Hermes, the one file it reads (hermesConfigPath), or none.
+std::vector<std::string> resolvedConfigPaths(const Agent& agent, const EnvLookup& env,
+                                             const FolderExists& folderExists);
+// Hermes keeps all its data (settings, .env, conversations, skills, memory) in one
+// home folder and reads config.yaml there alone: %HERMES_HOME% when that is set;
+// else the first of %LOCALAPPDATA%\hermes and %USERPROFILE%\.hermes that exists as
+// a folder; else %LOCALAPPDATA%\hermes (the profile's home when only USERPROFILE is
+// known). Empty when the chosen home is no usable path.
+std::string hermesConfigPath(const EnvLookup& env, const FolderExists& folderExists);
 // An absolute path: a drive path or a network path. Every template starts with a
 // placeholder, so one left unexpanded makes the path relative.
 bool isUsableConfigPath(std::string_view path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/search_path_list.h"
 #include "core/text.h"
 
 namespace tovi {
@@ -37,29 +38,6 @@ bool isCmdSpecial(char c) {
         default:
             return false;
     }
-}
-
-// Splits a ";" list; a folder whose name holds ";" is written in double quotes.
-std::vector<std::string> splitList(std::string_view value) {
-    std::vector<std::string> parts;
-    std::string part;
-    bool quoted = false;
-    const auto flush = [&] {
-        std::string trimmed = trimSpace(part);
-        if (!trimmed.empty()) parts.push_back(std::move(trimmed));
-        part.clear();
-    };
-    for (char c : value) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ';' && !quoted) {
-            flush();
-        } else {
-            part += c;
-        }
-    }
-    flush();
-    return parts;
 }
 
 bool hasExtension(std::string_view name) {
@@ -138,14 +116,14 @@ std::optional<std::string> findOnSearchPath(std::string_view name, std::string_v
                                             const FileExists& exists) {
     const std::string trimmed = trimSpace(name);
     if (trimmed.empty()) return std::nullopt;
-    std::vector<std::string> exts = splitList(pathExtValue);
+    std::vector<std::string> exts = searchListEntries(pathExtValue);
     if (exts.empty()) exts = {".COM", ".EXE", ".BAT", ".CMD"};
     for (std::string& ext : exts) {
         if (ext.front() != '.') ext.insert(ext.begin(), '.');
     }
     if (trimmed.find_first_of("\\/:") != std::string::npos)
         return findWithExtensions(trimmed, exts, exists);
-    for (const std::string& dir : splitList(pathValue)) {
+    for (const std::string& dir : searchListEntries(pathValue)) {
         std::string base = dir;
         if (base.back() != '\\' && base.back() != '/') base += '\\';
         base += trimmed;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/search_path_list.h"
 #include "platform/environment.h"
 #include "platform/win32_text.h"
 
@@ -22,11 +23,8 @@ std::string pathValue(HKEY root, const char* key) {
 }  // namespace
 
 std::string currentSearchPath() {
-    const std::string machine = pathValue(HKEY_LOCAL_MACHINE, kMachineEnvironment);
-    const std::string user = pathValue(HKEY_CURRENT_USER, kUserEnvironment);
-    if (machine.empty() && user.empty()) return getEnv("PATH");
-    if (machine.empty() || user.empty()) return machine + user;
-    return machine + ";" + user;
+    return mergedSearchPath(pathValue(HKEY_LOCAL_MACHINE, kMachineEnvironment),
+                            pathValue(HKEY_CURRENT_USER, kUserEnvironment), getEnv("PATH"));
 }
 
 }  // namespace tovi::platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "build_settings.h"
 
@@ -103,6 +104,8 @@ EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
     };
 }
 
+const FolderExists noFolders = [](const std::string&) { return false; };
+
 TEST(ExpandConfigPathTest, Table) {
     const auto env = fakeEnv({{"USERPROFILE", "C:\\Users\\user"},
                               {"APPDATA", "C:\\Users\\user\\AppData\\Roaming"},
@@ -139,7 +142,7 @@ TEST(ExpandConfigPathTest, UnsetVariablesKeepTheirPlaceholders) {
 TEST(ResolvedConfigPathsTest, CodexPathsInOrder) {
     auto codex = agentByID("codex-cli");
     ASSERT_TRUE(codex);
-    EXPECT_EQ(resolvedConfigPaths(*codex, fakeEnv({{"USERPROFILE", "C:\\Users\\user"}})),
+    EXPECT_EQ(resolvedConfigPaths(*codex, fakeEnv({{"USERPROFILE", "C:\\Users\\user"}}), noFolders),
               (std::vector<std::string>{"C:\\Users\\user\\.codex\\config.toml",
                                         "C:\\Users\\user\\.codex\\auth.json"}));
 }
@@ -154,24 +157,59 @@ TEST(ResolvedConfigPathsTest, DropsBlankCaseDuplicateAndUnexpandedPaths) {
     // APPDATA names the same folder as USERPROFILE in another letter case;
     // LOCALAPPDATA is unset, so its path would be relative to the working folder.
     const auto env = fakeEnv({{"USERPROFILE", "C:\\Users\\Ann"}, {"APPDATA", "c:\\users\\ann"}});
-    EXPECT_EQ(resolvedConfigPaths(agent, env),
+    EXPECT_EQ(resolvedConfigPaths(agent, env, noFolders),
               (std::vector<std::string>{"C:\\Users\\Ann\\Файл.json", "C:\\Users\\Ann\\other.json"}));
 }
 
-TEST(ResolvedConfigPathsTest, HermesPrefersItsWindowsHome) {
-    auto hermes = agentByID("hermes");
+// Hermes reads one home; writing or probing any other would miss the user's data.
+TEST(ResolvedConfigPathsTest, HermesUsesTheOneHomeItReads) {
+    const char* const kLocal = "C:\\Users\\u\\AppData\\Local";
+    const char* const kProfile = "C:\\Users\\u";
+    const std::string newHome = std::string(kLocal) + "\\hermes";
+    const std::string oldHome = std::string(kProfile) + "\\.hermes";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+        std::set<std::string> folders;
+        std::string expected;
+    };
+    const std::map<std::string, std::string> profile{{"USERPROFILE", kProfile}, {"LOCALAPPDATA", kLocal}};
+    auto with = [&](std::map<std::string, std::string> extra) {
+        extra.insert(profile.begin(), profile.end());
+        return extra;
+    };
+    const Case cases[] = {
+        {"OnlyTheProfileHome", profile, {oldHome}, oldHome + "\\config.yaml"},
+        {"OnlyTheWindowsHome", profile, {newHome}, newHome + "\\config.yaml"},
+        {"BothHomesTheWindowsOneWins", profile, {oldHome, newHome}, newHome + "\\config.yaml"},
+        {"NeitherHomeANewInstallGoesToTheWindowsOne", profile, {}, newHome + "\\config.yaml"},
+        {"HomeVariableWithItsFolder", with({{"HERMES_HOME", "D:\\Hermes Data\\"}}),
+         {"D:\\Hermes Data", oldHome, newHome}, "D:\\Hermes Data\\config.yaml"},
+        {"HomeVariableWithoutItsFolder", with({{"HERMES_HOME", "D:\\hermes"}}), {oldHome, newHome},
+         "D:\\hermes\\config.yaml"},
+        {"HomeVariableUnderTheProfile", with({{"HERMES_HOME", "~/hermes-work"}}), {oldHome},
+         std::string(kProfile) + "\\hermes-work\\config.yaml"},
+        // Hermes would read a folder relative to wherever it is started: no file of ours.
+        {"RelativeHomeVariable", with({{"HERMES_HOME", "hermes"}}), {oldHome, newHome}, ""},
+        {"NoLocalAppDataTheProfileHome", {{"USERPROFILE", kProfile}}, {}, oldHome + "\\config.yaml"},
+        {"NoProfileAtAll", {}, {}, ""},
+    };
+    const auto hermes = agentByID("hermes");
     ASSERT_TRUE(hermes);
-    const auto withHome = fakeEnv({{"USERPROFILE", "C:\\Users\\u"},
-                                   {"LOCALAPPDATA", "C:\\Users\\u\\AppData\\Local"},
-                                   {"HERMES_HOME", "D:\\hermes"}});
-    EXPECT_EQ(resolvedConfigPaths(*hermes, withHome),
-              (std::vector<std::string>{"D:\\hermes\\config.yaml",
-                                        "C:\\Users\\u\\AppData\\Local\\hermes\\config.yaml",
-                                        "C:\\Users\\u\\.hermes\\config.yaml"}));
-    const auto withoutHome = fakeEnv(
-        {{"USERPROFILE", "C:\\Users\\u"}, {"LOCALAPPDATA", "C:\\Users\\u\\AppData\\Local"}});
-    EXPECT_EQ(resolvedConfigPaths(*hermes, withoutHome).front(),
-              "C:\\Users\\u\\AppData\\Local\\hermes\\config.yaml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> asked;
+        const FolderExists folderExists = [&](const std::string& path) {
+            asked.push_back(path);
+            return c.folders.count(path) > 0;
+        };
+        EXPECT_EQ(hermesConfigPath(fakeEnv(c.env), folderExists), c.expected);
+        const std::vector<std::string> expectedList =
+            c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
+        EXPECT_EQ(resolvedConfigPaths(*hermes, fakeEnv(c.env), folderExists), expectedList);
+        // Only folders are asked about, never the file itself.
+        for (const std::string& path : asked) EXPECT_EQ(path.find("config.yaml"), std::string::npos) << path;
+    }
 }
 
 }  // namespace

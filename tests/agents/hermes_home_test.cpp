@@ -1,0 +1,119 @@
+// Hermes reads its configuration from one home folder. Connecting, detecting,
+// backing up and restoring must all act on that one file, on real folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "agent_profile_fixture.h"
+#include "agents/backup.h"
+#include "agents/configure.h"
+#include "agents/detection.h"
+#include "core/yaml_compose.h"
+#include "platform/environment.h"
+#include "platform/utf16.h"
+
+namespace tovi::agents {
+namespace {
+
+using testing_support::AgentProfileTest;
+
+constexpr char kNewHome[] = "local\\hermes\\config.yaml";
+constexpr char kOldHome[] = "home\\.hermes\\config.yaml";
+constexpr char kOwnHome[] = "own home\\config.yaml";  // HERMES_HOME points at "own home"
+constexpr char kNotFound[] = "резервная копия для этого приложения не найдена";
+
+struct HomeCase {
+    const char* name;
+    std::map<std::string, std::string> files;  // relative to the scratch folder
+    bool homeVariable;                         // HERMES_HOME set to "own home"
+    const char* chosen;
+};
+
+void PrintTo(const HomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HermesHomeTest : public AgentProfileTest, public ::testing::WithParamInterface<HomeCase> {
+  protected:
+    size_t backupsOf(std::string_view name) const {
+        const std::filesystem::path file(platform::utf16(dir.path(name)));
+        size_t n = 0;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec))
+            n += entry.path().filename().wstring().rfind(
+                     file.filename().wstring() + L".tovihub-backup-", 0) == 0;
+        return n;
+    }
+};
+
+TEST_P(HermesHomeTest, ConnectDetectionBackupAndRestoreUseTheHomeHermesReads) {
+    const HomeCase& c = GetParam();
+    for (const auto& [name, content] : c.files) dir.put(name, content);
+    if (c.homeVariable) {
+        ASSERT_TRUE(platform::setEnv("HERMES_HOME", dir.path("own home")));
+    }
+    const std::string before = dir.bytes(c.chosen).value_or("");
+
+    const Status connected = configureAgent("hermes", kKey, kRoot);
+    ASSERT_TRUE(connected) << connected.text();
+    EXPECT_EQ(dir.bytes(c.chosen), *composeHermesConfig(before, kRoot, kKey));
+    EXPECT_EQ(backupsOf(c.chosen), c.files.count(c.chosen));
+    for (const char* other : {kNewHome, kOldHome, kOwnHome}) {
+        if (other == std::string(c.chosen)) continue;
+        SCOPED_TRACE(other);
+        const auto kept = c.files.find(other);
+        EXPECT_EQ(dir.bytes(other),
+                  kept == c.files.end() ? std::nullopt : std::optional(kept->second));
+        EXPECT_EQ(backupsOf(other), 0u);
+    }
+    // A home the user never had is not made either.
+    if (std::string(c.chosen) != kNewHome && !c.files.count(kNewHome)) {
+        EXPECT_FALSE(dir.exists("local\\hermes"));
+    }
+
+    const AgentState state = detectOneAgentByID("hermes");
+    EXPECT_EQ(state.ConfigPath, dir.path(c.chosen));
+    EXPECT_TRUE(state.Configured);
+
+    const Status restored = restoreAgentFiles(agentByID("hermes").value());
+    if (c.files.count(c.chosen)) {
+        ASSERT_TRUE(restored) << restored.text();
+        EXPECT_EQ(dir.bytes(c.chosen), before);
+    } else {
+        EXPECT_EQ(restored.text(), kNotFound);
+    }
+}
+
+const std::string kUserConfig = "model:\n  default: my-model\nterminal:\n  backend: local\n";
+const std::string kOtherConfig = "toolsets:\n  - web\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Homes, HermesHomeTest,
+    ::testing::Values(
+        // The script installer's home, with the user's conversations and keys beside it.
+        HomeCase{"OnlyTheProfileHome",
+                 {{kOldHome, kUserConfig}, {"home\\.hermes\\.env", "OPENROUTER_API_KEY=x\n"}},
+                 false,
+                 kOldHome},
+        // The folder decides, not whether config.yaml exists yet.
+        HomeCase{
+            "TheProfileHomeWithoutAConfig", {{"home\\.hermes\\.env", "A=1\n"}}, false, kOldHome},
+        HomeCase{"OnlyTheWindowsHome", {{kNewHome, kUserConfig}}, false, kNewHome},
+        HomeCase{"BothHomesTheWindowsOneWins",
+                 {{kNewHome, kUserConfig}, {kOldHome, kOtherConfig}},
+                 false,
+                 kNewHome},
+        HomeCase{"NeitherHome", {}, false, kNewHome},
+        HomeCase{"HomeVariableWithAFile",
+                 {{kOwnHome, kUserConfig}, {kNewHome, kOtherConfig}, {kOldHome, kOtherConfig}},
+                 true,
+                 kOwnHome},
+        HomeCase{"HomeVariableWithoutAFile",
+                 {{kNewHome, kOtherConfig}, {kOldHome, kOtherConfig}},
+                 true,
+                 kOwnHome}),
+    [](const ::testing::TestParamInfo<HomeCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace tovi::agents
