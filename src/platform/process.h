@@ -1,7 +1,7 @@
 #pragma once
 // Running the programs the Client relies on: looked up on the search path, a batch
 // file through cmd.exe, a hidden window, no input, collected output and a deadline
-// that ends the whole process tree.
+// that ends the whole process tree; and starting an agent in a console of its own.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -28,12 +28,19 @@ private:
     std::optional<Clock::time_point> deadline_;
 };
 
+// How a started program shows itself.
+enum class CommandWindow {
+    shown,       // as the program decides (Explorer opening an application)
+    hidden,      // nothing shows; a console program gets a console without a window
+    ownConsole,  // a console window of its own, shown, with its own input and output
+};
+
 // A command ready to start; nothing runs until runCommand or startDetached.
 struct PreparedCommand {
     std::string program;      // full path of the executable started
     std::string commandLine;  // the line the program receives
     std::optional<Clock::time_point> deadline;
-    bool hidden = false;        // no window shows; a console program gets a hidden console
+    CommandWindow window = CommandWindow::shown;
     std::string workingFolder;  // commandWorkingFolder(); empty: the Client's own
     // The PATH the program gets (currentSearchPath() when it was looked up);
     // nothing: this process's own.
@@ -69,6 +76,11 @@ Result<PreparedCommand> commandContext(const CommandContext& context,
                                        const std::vector<std::string>& argv);
 // Marks the command to start with its window hidden.
 void prepareCommand(PreparedCommand& command);
+// Marks the command to start in a new console window of its own, shown and with
+// its own input, as an interactive terminal program needs (the user's default
+// terminal takes it over where one is chosen). A batch file runs in it through
+// cmd.exe as prepared.
+void showInOwnConsole(PreparedCommand& command);
 
 // A command started directly: looked up on the search path, run as it stands (no
 // cmd.exe), its window shown normally, no deadline.
@@ -95,8 +107,9 @@ struct CommandRun {
 // Client exits runs on to its end.
 CommandRun runCommand(const PreparedCommand& command, OutputMode mode);
 
-// Starts the command without waiting and keeps no handle on it: no input, output to
-// the null device, not stopped when the Client exits.
+// Starts the command without waiting, keeps no handle on it and puts it in no job:
+// not stopped when the Client exits. In its own console it has that console's
+// input and output; otherwise no input and output to the null device.
 Status startDetached(const PreparedCommand& command);
 
 }  // namespace tovi::platform

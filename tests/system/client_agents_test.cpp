@@ -69,6 +69,16 @@ TEST_F(ClientAgentsTest, ConnectsClaudeCodeCodexAndHermes) {
     EXPECT_NE(readText(profile_.home() / ".codex" / "config.toml").find("localhost"),
               std::string::npos);
     EXPECT_EQ(text(status(kCodexCli)), "Подключено  ·  codex-cli 0.50.0");
+    // Launched right after, Codex finds the key the connect set, in a console of its own.
+    click(run().row(kCodexCli, kRowLaunch));
+    ASSERT_TRUE(waitForActivity("Codex CLI запущен"));
+    ASSERT_TRUE(waitUntil([&] { return !runsWith("codex", {}).empty(); }));
+    const nlohmann::json codex = runsWith("codex", {})[0];
+    EXPECT_EQ(codex["key_variable"], kDevKey);
+    EXPECT_EQ(codex["stdin"], "console");
+    EXPECT_EQ(codex["console_visible"], true);
+    EXPECT_EQ(std::filesystem::path(platform::utf16(codex["cwd"].get<std::string>())),
+              profile_.home());
 
     click(run().row(kHermes, kRowConnect));
     ASSERT_TRUE(waitForActivity("Hermes подключён"));
