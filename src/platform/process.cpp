@@ -80,10 +80,21 @@ Result<OutputPipe> makeOutputPipe() {
 }
 
 // A job for the command's whole process tree, so that a deadline can end all of it
-// at once. It has no kill-on-close limit: when the Client exits (the window closed
-// during an install) the command runs on to its end instead of being cut off half
-// way through an npm or winget run; only the deadline kills the tree.
-unique_handle makeTreeJob() { return unique_handle(CreateJobObjectW(nullptr, nullptr)); }
+// at once. A command that ends with the Client gets a job that kills its tree when
+// its last handle closes: when runCommand returns, and when the Client exits while
+// the command runs (a deadline kept by a thread of the Client ends with it). The
+// handle is not inheritable, so no child keeps the job open. Without the limit
+// (when the system refuses it too) only the deadline kills the tree.
+unique_handle makeTreeJob(bool endsWithClient) {
+    unique_handle job(CreateJobObjectW(nullptr, nullptr));
+    if (job && endsWithClient) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        (void)SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                      sizeof limits);
+    }
+    return job;
+}
 
 // This process's environment block with PATH set to path, entries kept in the
 // case-insensitive order of their names that Windows expects of a block.
@@ -307,6 +318,7 @@ Result<PreparedCommand> commandContext(const CommandContext& context,
         command.commandLine = windowsCommandLine(args);
     }
     command.deadline = context.deadline();
+    command.endsWithClient = context.endsWithClient();
     command.workingFolder = commandWorkingFolder();
     prepareCommand(command);
     return command;
@@ -341,7 +353,7 @@ CommandRun runCommand(const PreparedCommand& command, OutputMode mode) {
         run.status = handles.error();
         return run;
     }
-    unique_handle job = makeTreeJob();
+    unique_handle job = makeTreeJob(command.endsWithClient);
     Result<StartedProcess> process = createProcess(
         command,
         StandardHandles{handles->input.get(), handles->output.write.get(), handles->errorTarget()},
@@ -352,8 +364,10 @@ CommandRun runCommand(const PreparedCommand& command, OutputMode mode) {
         run.status = process.error();
         return run;
     }
-    // Windows 7 cannot nest jobs: when the Client already runs inside one that
-    // forbids it, the command runs without, and a deadline kills only its process.
+    // Windows 7 cannot nest jobs: when the Client already runs inside one, the
+    // command runs without a job of its own (in the Client's, which decides what
+    // the Client's exit does to it), and a deadline kills only its process. The
+    // job closed unused here holds no process, so its limit kills nothing.
     if (job && !AssignProcessToJobObject(job.get(), process->process.get())) job.reset();
     ResumeThread(process->thread.get());
     run.started = true;

@@ -14,18 +14,31 @@ namespace tovi::platform {
 
 using Clock = std::chrono::steady_clock;
 
-// When a command must end: at a deadline, or never.
+// When a command must end: at a deadline, or never; and whether the Client's exit
+// ends it too.
 class CommandContext {
 public:
+    // A probe or a query: killed with its whole tree at the deadline, or when the
+    // Client exits first. Nothing it started is left behind once it has run.
     static CommandContext withTimeout(std::chrono::milliseconds limit) {
-        return CommandContext(Clock::now() + limit);
+        return CommandContext(Clock::now() + limit, true);
     }
-    static CommandContext withoutDeadline() { return CommandContext(std::nullopt); }
+    // An install or an update: killed at the deadline while the Client runs; when
+    // the window is closed first, it runs on to its end instead of being cut off
+    // half way through an npm or winget run.
+    static CommandContext withTimeoutOutlivingClient(std::chrono::milliseconds limit) {
+        return CommandContext(Clock::now() + limit, false);
+    }
+    // Never killed (a launched agent).
+    static CommandContext withoutDeadline() { return CommandContext(std::nullopt, false); }
     const std::optional<Clock::time_point>& deadline() const { return deadline_; }
+    bool endsWithClient() const { return endsWithClient_; }
 
 private:
-    explicit CommandContext(std::optional<Clock::time_point> deadline) : deadline_(deadline) {}
+    CommandContext(std::optional<Clock::time_point> deadline, bool endsWithClient)
+        : deadline_(deadline), endsWithClient_(endsWithClient) {}
     std::optional<Clock::time_point> deadline_;
+    bool endsWithClient_;
 };
 
 // How a started program shows itself.
@@ -40,6 +53,7 @@ struct PreparedCommand {
     std::string program;      // full path of the executable started
     std::string commandLine;  // the line the program receives
     std::optional<Clock::time_point> deadline;
+    bool endsWithClient = false;  // its tree is killed when the Client exits
     CommandWindow window = CommandWindow::shown;
     std::string workingFolder;  // commandWorkingFolder(); empty: the Client's own
     // The PATH the program gets (currentSearchPath() when it was looked up);
@@ -103,8 +117,11 @@ struct CommandRun {
 // Starts the command with standard input on the null device, collects its output
 // (the last MiB of it) and waits for it. The process and everything it starts run
 // in one job: when the deadline passes the whole tree is killed, so no grandchild
-// keeps the output open. Nothing else kills it: a command still running when the
-// Client exits runs on to its end.
+// keeps the output open. A command that ends with the Client is also killed, tree
+// and all, when the run returns or the Client exits while it runs; any other runs
+// on to its end when the Client exits. Where the system refuses a job of our own
+// (Windows 7 inside another job) a deadline kills only the process, and the
+// Client's exit leaves it to the job the Client runs in.
 CommandRun runCommand(const PreparedCommand& command, OutputMode mode);
 
 // Starts the command without waiting, keeps no handle on it and puts it in no job:

@@ -180,6 +180,24 @@ TEST_F(ClientAgentsTest, ClosingWhileAnInstallRunsLetsItFinish) {
     CloseHandle(installer);
 }
 
+// A version probe of the start-up detection dies with the Client, not at its
+// deadline, which no thread of the Client keeps any more.
+TEST_F(ClientAgentsTest, ClosingDuringTheStartUpDetectionEndsItsProbe) {
+    profile_.configureStandin("codex",
+                              {{"--version", {{"child_ms", 120000}, {"sleep_ms", 120000}}}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return !profile_.runsOf("codex-child").empty(); }, seconds(60)));
+    EXPECT_EQ(run().close(seconds(30)), 0u);
+    for (const char* name : {"codex", "codex-child"}) {
+        const DWORD pid = profile_.runsOf(name).at(0)["pid"].get<DWORD>();
+        HANDLE probe = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+        if (!probe) continue;  // already gone
+        EXPECT_EQ(WaitForSingleObject(probe, 30000), static_cast<DWORD>(WAIT_OBJECT_0)) << name;
+        TerminateProcess(probe, 1);
+        CloseHandle(probe);
+    }
+}
+
 // Detecting all agents takes seconds; a connect made meanwhile is newer news than
 // the detection's result for that row.
 TEST_F(ClientAgentsTest, StartUpDetectionDoesNotOverwriteANewerRow) {
