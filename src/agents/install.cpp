@@ -13,8 +13,8 @@ namespace tovi::agents {
 
 Status runFixedCommand(const std::vector<std::string>& argv, std::chrono::milliseconds deadline) {
     if (argv.empty()) return Error{"для этого приложения действие недоступно"};
-    Result<platform::PreparedCommand> command =
-        platform::commandContext(platform::CommandContext::withTimeout(deadline), argv);
+    Result<platform::PreparedCommand> command = platform::commandContext(
+        platform::CommandContext::withTimeoutOutlivingClient(deadline), argv);
     if (!command) {
         if (!platform::findProgram(argv.front())) return Error{"команда " + argv.front() + " не найдена"};
         return command.error();  // an argument that cmd.exe cannot carry

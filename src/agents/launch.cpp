@@ -32,6 +32,9 @@ Status launchAgent(std::string_view agentID, std::string_view workingFolder) {
         if (agent->Desktop) return launchDesktopAgent(*agent);
         return Error{"команда " + agent->Command + " не найдена"};
     }
+    // The agents with a command are interactive terminal programs: hidden and
+    // without input, nobody could use them.
+    platform::showInOwnConsole(*command);
     if (!workingFolder.empty()) {
         if (!platform::isFolder(workingFolder)) return Error{"рабочая папка не найдена"};
         command->workingFolder = std::string(workingFolder);

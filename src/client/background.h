@@ -9,7 +9,8 @@ enum class TaskKind {
     // Abandoned when the window closes (a status query: nothing is left half done).
     abandonable,
     // Kept running to its end after the window closes: an agent action changes the
-    // user's files and programs, and its install command dies with the process.
+    // user's files and programs, and a configuration half written, or the probe
+    // that decides on an update, dies with the process.
     finishBeforeExit,
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <optional>
+#include <vector>
 
 #include "core/command_line.h"
 #include "core/command_output.h"
@@ -78,10 +80,21 @@ Result<OutputPipe> makeOutputPipe() {
 }
 
 // A job for the command's whole process tree, so that a deadline can end all of it
-// at once. It has no kill-on-close limit: when the Client exits (the window closed
-// during an install) the command runs on to its end instead of being cut off half
-// way through an npm or winget run; only the deadline kills the tree.
-unique_handle makeTreeJob() { return unique_handle(CreateJobObjectW(nullptr, nullptr)); }
+// at once. A command that ends with the Client gets a job that kills its tree when
+// its last handle closes: when runCommand returns, and when the Client exits while
+// the command runs (a deadline kept by a thread of the Client ends with it). The
+// handle is not inheritable, so no child keeps the job open. Without the limit
+// (when the system refuses it too) only the deadline kills the tree.
+unique_handle makeTreeJob(bool endsWithClient) {
+    unique_handle job(CreateJobObjectW(nullptr, nullptr));
+    if (job && endsWithClient) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        (void)SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                      sizeof limits);
+    }
+    return job;
+}
 
 // This process's environment block with PATH set to path, entries kept in the
 // case-insensitive order of their names that Windows expects of a block.
@@ -113,55 +126,102 @@ struct StartedProcess {
     unique_handle thread;
 };
 
-// Creates the process with exactly these three standard handles inheritable by it,
-// and no other handle of the Client: a command started by another thread at the same
-// moment must not inherit this one's pipe.
-Result<StartedProcess> createProcess(const PreparedCommand& command, HANDLE in, HANDLE out,
-                                     HANDLE err, bool suspended) {
-    HANDLE inherited[3];
-    size_t count = 0;
-    for (HANDLE h : {in, out, err}) {
-        if (std::find(inherited, inherited + count, h) == inherited + count) inherited[count++] = h;
-    }
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    std::vector<unsigned char> storage(size);
-    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
-    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return lastError();
-    struct ListGuard {
-        LPPROC_THREAD_ATTRIBUTE_LIST list;
-        ~ListGuard() { DeleteProcThreadAttributeList(list); }
-    } guard{attributes};
-    if (!UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                   count * sizeof(HANDLE), nullptr, nullptr))
-        return lastError();
+// The standard handles a command is given.
+struct StandardHandles {
+    HANDLE in;
+    HANDLE out;
+    HANDLE err;
+};
 
+// The attribute list that lets a child inherit exactly the given handles.
+class InheritedHandles {
+  public:
+    explicit InheritedHandles(const StandardHandles& handles) {
+        for (HANDLE h : {handles.in, handles.out, handles.err}) {
+            if (std::find(handles_, handles_ + count_, h) == handles_ + count_)
+                handles_[count_++] = h;
+        }
+    }
+    InheritedHandles(const InheritedHandles&) = delete;
+    InheritedHandles& operator=(const InheritedHandles&) = delete;
+    ~InheritedHandles() {
+        if (ready_) DeleteProcThreadAttributeList(list());
+    }
+
+    Result<LPPROC_THREAD_ATTRIBUTE_LIST> build() {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage_.resize(size);
+        if (!InitializeProcThreadAttributeList(list(), 1, 0, &size)) return lastError();
+        ready_ = true;
+        if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_,
+                                       count_ * sizeof(HANDLE), nullptr, nullptr))
+            return lastError();
+        return list();
+    }
+
+  private:
+    LPPROC_THREAD_ATTRIBUTE_LIST list() {
+        return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    }
+    HANDLE handles_[3];
+    size_t count_ = 0;
+    std::vector<unsigned char> storage_;
+    bool ready_ = false;
+};
+
+void applyWindow(CommandWindow window, DWORD& flags, STARTUPINFOW& si) {
+    switch (window) {
+        case CommandWindow::hidden:
+            // A console program gets a console of its own that has no window at all,
+            // so nothing can ever show it (a new console merely started hidden costs
+            // a second process under Wine); a window program is asked to show its
+            // first window hidden.
+            flags |= CREATE_NO_WINDOW;
+            si.dwFlags |= STARTF_USESHOWWINDOW;
+            si.wShowWindow = SW_HIDE;
+            break;
+        case CommandWindow::ownConsole:
+            // Shown as the system shows a new console; Windows 11 hands it to the
+            // user's default terminal.
+            flags |= CREATE_NEW_CONSOLE;
+            break;
+        case CommandWindow::shown:
+            break;
+    }
+}
+
+// Creates the process. Given standard handles, it inherits exactly those and no
+// other handle of the Client (a command started by another thread at the same
+// moment must not inherit this one's pipe); without, it inherits no handle at all
+// and uses its console's own.
+Result<StartedProcess> createProcess(const PreparedCommand& command,
+                                     const std::optional<StandardHandles>& handles,
+                                     bool suspended) {
     STARTUPINFOEXW si{};
     si.StartupInfo.cb = sizeof si;
-    si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    si.StartupInfo.hStdInput = in;
-    si.StartupInfo.hStdOutput = out;
-    si.StartupInfo.hStdError = err;
-    si.lpAttributeList = attributes;
-    DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
-    if (suspended) flags |= CREATE_SUSPENDED;
-    if (command.hidden) {
-        // A console program gets a console of its own that has no window at all, so
-        // nothing can ever show it (a new console merely started hidden costs a
-        // second process under Wine); a window program is asked to show its first
-        // window hidden.
-        flags |= CREATE_NO_WINDOW;
-        si.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
-        si.StartupInfo.wShowWindow = SW_HIDE;
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+    std::optional<InheritedHandles> inherited;
+    if (handles) {
+        Result<LPPROC_THREAD_ATTRIBUTE_LIST> attributes = inherited.emplace(*handles).build();
+        if (!attributes) return attributes.error();
+        si.lpAttributeList = *attributes;
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+        si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        si.StartupInfo.hStdInput = handles->in;
+        si.StartupInfo.hStdOutput = handles->out;
+        si.StartupInfo.hStdError = handles->err;
     }
+    if (suspended) flags |= CREATE_SUSPENDED;
+    applyWindow(command.window, flags, si.StartupInfo);
     const std::wstring application = utf16(command.program);
     std::wstring line = utf16(command.commandLine);
     const std::wstring folder = utf16(command.workingFolder);
     std::wstring environment;
     if (command.searchPath) environment = environmentWithPath(*command.searchPath);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
-                        environment.empty() ? nullptr : environment.data(),
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, handles.has_value(),
+                        flags, environment.empty() ? nullptr : environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &si.StartupInfo, &pi))
         return lastError();
     return StartedProcess{unique_handle(pi.hProcess), unique_handle(pi.hThread)};
@@ -258,12 +318,19 @@ Result<PreparedCommand> commandContext(const CommandContext& context,
         command.commandLine = windowsCommandLine(args);
     }
     command.deadline = context.deadline();
+    command.endsWithClient = context.endsWithClient();
     command.workingFolder = commandWorkingFolder();
     prepareCommand(command);
     return command;
 }
 
-void prepareCommand(PreparedCommand& command) { command.hidden = true; }
+void prepareCommand(PreparedCommand& command) {
+    command.window = CommandWindow::hidden;
+}
+
+void showInOwnConsole(PreparedCommand& command) {
+    command.window = CommandWindow::ownConsole;
+}
 
 Result<PreparedCommand> plainCommand(const std::vector<std::string>& argv) {
     std::string searchPath = currentSearchPath();
@@ -286,17 +353,21 @@ CommandRun runCommand(const PreparedCommand& command, OutputMode mode) {
         run.status = handles.error();
         return run;
     }
-    unique_handle job = makeTreeJob();
-    Result<StartedProcess> process = createProcess(command, handles->input.get(), handles->output.write.get(),
-                                                   handles->errorTarget(), true);
+    unique_handle job = makeTreeJob(command.endsWithClient);
+    Result<StartedProcess> process = createProcess(
+        command,
+        StandardHandles{handles->input.get(), handles->output.write.get(), handles->errorTarget()},
+        true);
     // Only the child holds the writing end now: its exit ends the pipe.
     handles->closeChildEnds();
     if (!process) {
         run.status = process.error();
         return run;
     }
-    // Windows 7 cannot nest jobs: when the Client already runs inside one that
-    // forbids it, the command runs without, and a deadline kills only its process.
+    // Windows 7 cannot nest jobs: when the Client already runs inside one, the
+    // command runs without a job of its own (in the Client's, which decides what
+    // the Client's exit does to it), and a deadline kills only its process. The
+    // job closed unused here holds no process, so its limit kills nothing.
     if (job && !AssignProcessToJobObject(job.get(), process->process.get())) job.reset();
     ResumeThread(process->thread.get());
     run.started = true;
@@ -310,11 +381,16 @@ CommandRun runCommand(const PreparedCommand& command, OutputMode mode) {
 }
 
 Status startDetached(const PreparedCommand& command) {
+    if (command.window == CommandWindow::ownConsole) {
+        Result<StartedProcess> process = createProcess(command, std::nullopt, false);
+        if (!process) return process.error();
+        return {};
+    }
     unique_handle input = openNullDevice(false);
     unique_handle output = openNullDevice(true);
     if (!input || !output) return lastError();
     Result<StartedProcess> process =
-        createProcess(command, input.get(), output.get(), output.get(), false);
+        createProcess(command, StandardHandles{input.get(), output.get(), output.get()}, false);
     if (!process) return process.error();
     return {};
 }

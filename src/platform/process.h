@@ -1,7 +1,7 @@
 #pragma once
 // Running the programs the Client relies on: looked up on the search path, a batch
 // file through cmd.exe, a hidden window, no input, collected output and a deadline
-// that ends the whole process tree.
+// that ends the whole process tree; and starting an agent in a console of its own.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -14,18 +14,38 @@ namespace tovi::platform {
 
 using Clock = std::chrono::steady_clock;
 
-// When a command must end: at a deadline, or never.
+// When a command must end: at a deadline, or never; and whether the Client's exit
+// ends it too.
 class CommandContext {
 public:
+    // A probe or a query: killed with its whole tree at the deadline, or when the
+    // Client exits first. Nothing it started is left behind once it has run.
     static CommandContext withTimeout(std::chrono::milliseconds limit) {
-        return CommandContext(Clock::now() + limit);
+        return CommandContext(Clock::now() + limit, true);
     }
-    static CommandContext withoutDeadline() { return CommandContext(std::nullopt); }
+    // An install or an update: killed at the deadline while the Client runs; when
+    // the window is closed first, it runs on to its end instead of being cut off
+    // half way through an npm or winget run.
+    static CommandContext withTimeoutOutlivingClient(std::chrono::milliseconds limit) {
+        return CommandContext(Clock::now() + limit, false);
+    }
+    // Never killed (a launched agent).
+    static CommandContext withoutDeadline() { return CommandContext(std::nullopt, false); }
     const std::optional<Clock::time_point>& deadline() const { return deadline_; }
+    bool endsWithClient() const { return endsWithClient_; }
 
 private:
-    explicit CommandContext(std::optional<Clock::time_point> deadline) : deadline_(deadline) {}
+    CommandContext(std::optional<Clock::time_point> deadline, bool endsWithClient)
+        : deadline_(deadline), endsWithClient_(endsWithClient) {}
     std::optional<Clock::time_point> deadline_;
+    bool endsWithClient_;
+};
+
+// How a started program shows itself.
+enum class CommandWindow {
+    shown,       // as the program decides (Explorer opening an application)
+    hidden,      // nothing shows; a console program gets a console without a window
+    ownConsole,  // a console window of its own, shown, with its own input and output
 };
 
 // A command ready to start; nothing runs until runCommand or startDetached.
@@ -33,7 +53,8 @@ struct PreparedCommand {
     std::string program;      // full path of the executable started
     std::string commandLine;  // the line the program receives
     std::optional<Clock::time_point> deadline;
-    bool hidden = false;        // no window shows; a console program gets a hidden console
+    bool endsWithClient = false;  // its tree is killed when the Client exits
+    CommandWindow window = CommandWindow::shown;
     std::string workingFolder;  // commandWorkingFolder(); empty: the Client's own
     // The PATH the program gets (currentSearchPath() when it was looked up);
     // nothing: this process's own.
@@ -69,6 +90,11 @@ Result<PreparedCommand> commandContext(const CommandContext& context,
                                        const std::vector<std::string>& argv);
 // Marks the command to start with its window hidden.
 void prepareCommand(PreparedCommand& command);
+// Marks the command to start in a new console window of its own, shown and with
+// its own input, as an interactive terminal program needs (the user's default
+// terminal takes it over where one is chosen). A batch file runs in it through
+// cmd.exe as prepared.
+void showInOwnConsole(PreparedCommand& command);
 
 // A command started directly: looked up on the search path, run as it stands (no
 // cmd.exe), its window shown normally, no deadline.
@@ -91,12 +117,16 @@ struct CommandRun {
 // Starts the command with standard input on the null device, collects its output
 // (the last MiB of it) and waits for it. The process and everything it starts run
 // in one job: when the deadline passes the whole tree is killed, so no grandchild
-// keeps the output open. Nothing else kills it: a command still running when the
-// Client exits runs on to its end.
+// keeps the output open. A command that ends with the Client is also killed, tree
+// and all, when the run returns or the Client exits while it runs; any other runs
+// on to its end when the Client exits. Where the system refuses a job of our own
+// (Windows 7 inside another job) a deadline kills only the process, and the
+// Client's exit leaves it to the job the Client runs in.
 CommandRun runCommand(const PreparedCommand& command, OutputMode mode);
 
-// Starts the command without waiting and keeps no handle on it: no input, output to
-// the null device, not stopped when the Client exits.
+// Starts the command without waiting, keeps no handle on it and puts it in no job:
+// not stopped when the Client exits. In its own console it has that console's
+// input and output; otherwise no input and output to the null device.
 Status startDetached(const PreparedCommand& command);
 
 }  // namespace tovi::platform

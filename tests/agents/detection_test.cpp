@@ -139,6 +139,19 @@ TEST_F(DetectionTest, AHangingVersionSwitchIsKilledAndTheNextTryRuns) {
     for (const auto& run : world.runs()) EXPECT_FALSE(tovi::testing::processRuns(run["pid"]));
 }
 
+// A probe is read-only: whatever its program started is gone once it has answered,
+// so nothing of it can outlive the Client either.
+TEST_F(DetectionTest, AVersionProbeLeavesNothingRunning) {
+    world.onPath({"codex"});
+    world.configure("codex",
+                    {{"--version", {{"stdout", "codex-cli 0.46.0\n"}, {"child_ms", 60000}}}});
+    EXPECT_EQ(commandVersion("codex"), "codex-cli 0.46.0");
+    const auto child = world.waitForRun("codex-child");
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(tovi::testing::processEnds((*child)["pid"], 20s));
+    tovi::testing::killProcess((*child)["pid"]);
+}
+
 TEST_F(DetectionTest, LatestVersionReadsVersionLinesInEitherLanguage) {
     world.onPath({"winget", "npm"});
     const std::vector<std::string> show = agentByID("codex-cli")->LatestCommand;

@@ -115,6 +115,18 @@ TEST_F(InstallTest, AHungInstallerIsKilledWithItsChild) {
     for (const auto& run : runs) EXPECT_FALSE(tovi::testing::processRuns(run["pid"])) << run.dump();
 }
 
+// An installer may leave a helper of its own running (an updater, a service
+// starting); it is not the Client's to stop, neither now nor when the Client exits.
+TEST_F(InstallTest, AnInstallersHelperRunsOnAfterTheCommand) {
+    world.onPath({"npm"});
+    world.configure("npm", {{"*", {{"stdout", "added 1 package\n"}, {"child_ms", 60000}}}});
+    ASSERT_TRUE(installOrUpdateAgent("claude", false).ok());
+    const auto child = world.waitForRun("npm-child");
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(tovi::testing::processRuns((*child)["pid"]));
+    tovi::testing::killProcess((*child)["pid"]);
+}
+
 // An installer puts the agent into a new folder and adds that folder to the user's
 // search path in the registry. The Client, started before, must find the agent
 // right after, and start it with that search path.

@@ -12,6 +12,7 @@
 #include "core/command_output.h"
 #include "core/text.h"
 #include "platform/command_watch.h"
+#include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/utf16.h"
 #include "platform/win32_text.h"
@@ -40,16 +41,43 @@ TEST(ProcessQuotingTest, CommandLineToArgvWReadsBackEveryArgument) {
     EXPECT_EQ(back, args);
 }
 
+// What the Client's exit does to a command: a probe ends with it, an install and a
+// command without a deadline run on.
+enum class Lifetime { probe, install, noDeadline };
+
+CommandContext contextFor(Lifetime lifetime, std::chrono::milliseconds limit) {
+    switch (lifetime) {
+        case Lifetime::probe:
+            return CommandContext::withTimeout(limit);
+        case Lifetime::install:
+            return CommandContext::withTimeoutOutlivingClient(limit);
+        case Lifetime::noDeadline:
+            break;
+    }
+    return CommandContext::withoutDeadline();
+}
+
+const char* nameOf(Lifetime lifetime) {
+    switch (lifetime) {
+        case Lifetime::probe:
+            return "probe";
+        case Lifetime::install:
+            return "install";
+        case Lifetime::noDeadline:
+            break;
+    }
+    return "noDeadline";
+}
+
 class ProcessTest : public ::testing::Test {
 protected:
-    CommandRun run(const std::vector<std::string>& argv, OutputMode mode = OutputMode::Merged,
-                   std::chrono::milliseconds limit = 20s) {
-        Result<PreparedCommand> command =
-            commandContext(CommandContext::withTimeout(limit), argv);
-        EXPECT_TRUE(command.ok()) << command.error().text;
-        if (!command) return {};
-        return runCommand(*command, mode);
-    }
+  CommandRun run(const std::vector<std::string>& argv, OutputMode mode = OutputMode::Merged,
+                 std::chrono::milliseconds limit = 20s, Lifetime lifetime = Lifetime::probe) {
+      Result<PreparedCommand> command = commandContext(contextFor(lifetime, limit), argv);
+      EXPECT_TRUE(command.ok()) << command.error().text;
+      if (!command) return {};
+      return runCommand(*command, mode);
+  }
     StandinWorld world;
 };
 
@@ -139,18 +167,23 @@ TEST_F(ProcessTest, ADeadlineKillsTheWholeTree) {
     // cmd.exe runs the stand-in, which starts a child of its own holding the output.
     world.onPath({"npm"});
     world.configure("npm", {{"*", {{"stdout", "working\n"}, {"child_ms", 120000}, {"sleep_ms", 120000}}}});
-    const auto started = Clock::now();
-    CommandRun result = run({"npm", "install"}, OutputMode::Merged, 1500ms);
-    EXPECT_LT(Clock::now() - started, 30s);
-    EXPECT_TRUE(result.timedOut);
-    EXPECT_EQ(result.status.text(), "операция превысила время ожидания");
-    EXPECT_EQ(result.output, "working\n");
-    int processes = 0;
-    for (const auto& r : world.runs()) {
-        ++processes;
-        EXPECT_FALSE(tovi::testing::processRuns(r["pid"])) << r.dump();
+    for (const Lifetime lifetime : {Lifetime::probe, Lifetime::install}) {
+        SCOPED_TRACE(nameOf(lifetime));
+        std::filesystem::remove(world.logPath());
+        const auto started = Clock::now();
+        // Long enough for cmd.exe, the stand-in and its child to start on a busy machine.
+        CommandRun result = run({"npm", "install"}, OutputMode::Merged, 4s, lifetime);
+        EXPECT_LT(Clock::now() - started, 30s);
+        EXPECT_TRUE(result.timedOut);
+        EXPECT_EQ(result.status.text(), "операция превысила время ожидания");
+        EXPECT_EQ(result.output, "working\n");
+        int processes = 0;
+        for (const auto& r : world.runs()) {
+            ++processes;
+            EXPECT_FALSE(tovi::testing::processRuns(r["pid"])) << r.dump();
+        }
+        EXPECT_EQ(processes, 2);
     }
-    EXPECT_EQ(processes, 2);
 }
 
 // A script looping on a prompt with no input keeps its output always ready: every
@@ -159,7 +192,10 @@ TEST_F(ProcessTest, ADeadlineKillsTheWholeTree) {
 TEST_F(ProcessTest, ACommandFloodingItsOutputIsKilledAtTheDeadline) {
     world.onPath({"codex"});
     world.configure("codex", {{"*", {{"stdout", "Продолжить? [y/N] \n"}, {"repeat", true}}}});
-    auto running = std::async(std::launch::async, [&] { return run({"codex"}, OutputMode::Merged, 1500ms); });
+    // An install's flood: nothing but the deadline can stop it.
+    auto running = std::async(std::launch::async, [&] {
+        return run({"codex"}, OutputMode::Merged, 1500ms, Lifetime::install);
+    });
     // Only a guard against a runner that never returns, not a measure of speed.
     if (running.wait_for(120s) != std::future_status::ready) {
         for (const auto& r : world.runs()) tovi::testing::killProcess(r["pid"]);
@@ -187,20 +223,27 @@ TEST(OutputTailTest, KeepsTheLastMebibyteFromACharacterBoundary) {
     EXPECT_NE(static_cast<unsigned char>(kept[0]) & 0xC0, 0x80u) << "cut inside a character";
 }
 
+// A probe leaves nothing running behind it; an updater's helper may need to
+// outlive the install command, so an install's is left alone.
 TEST_F(ProcessTest, AGrandchildHoldingTheOutputIsNotWaitedForAfterTheProcessEnds) {
     world.onPath({"winget"});
     world.configure("winget", {{"*", {{"stdout", "Version: 1.2.3\n"}, {"child_ms", 60000}}}});
-    const auto started = Clock::now();
-    CommandRun result = run({"winget", "show"});
-    EXPECT_LT(Clock::now() - started, 30s);
-    EXPECT_TRUE(result.status.ok()) << result.status.text();
-    EXPECT_EQ(result.output, "Version: 1.2.3\n");
-    for (const auto& r : world.runs()) {
-        if (r["name"] == "winget-child") {
-            // Left alone: an updater's helper may need to outlive the command.
-            EXPECT_TRUE(tovi::testing::processRuns(r["pid"]));
-            tovi::testing::killProcess(r["pid"]);
+    for (const Lifetime lifetime : {Lifetime::probe, Lifetime::install}) {
+        SCOPED_TRACE(nameOf(lifetime));
+        std::filesystem::remove(world.logPath());
+        const auto started = Clock::now();
+        CommandRun result = run({"winget", "show"}, OutputMode::Merged, 20s, lifetime);
+        EXPECT_LT(Clock::now() - started, 30s);
+        EXPECT_TRUE(result.status.ok()) << result.status.text();
+        EXPECT_EQ(result.output, "Version: 1.2.3\n");
+        const auto child = world.waitForRun("winget-child");
+        ASSERT_TRUE(child);
+        if (lifetime == Lifetime::probe) {
+            EXPECT_TRUE(tovi::testing::processEnds((*child)["pid"], 20s));
+        } else {
+            EXPECT_TRUE(tovi::testing::processRuns((*child)["pid"]));
         }
+        tovi::testing::killProcess((*child)["pid"]);
     }
 }
 
@@ -244,39 +287,66 @@ TEST(CommandSearchTest, TheCurrentFolderIsLeftOutOfProgramSearch) {
     EXPECT_FALSE(NeedCurrentDirectoryForExePathW(L"node"));
 }
 
-// The child half of CommandsOutliveTheClient: run as a program of its own, it starts
-// a long command and exits while waiting for it, as a Client closed during an
-// install does.
+const char kLifetimeVariable[] = "TOVI_TEST_COMMAND_LIFETIME";
+
+// The child half of TheClientsExitEndsOnlyProbes: run as a program of its own, it
+// starts a long command of the lifetime named in kLifetimeVariable on a thread and
+// exits while waiting for it, as a Client closed early does; it waits first until
+// the command's own child has started, so that a whole tree is running.
 TEST(ClientExitTest, DISABLED_StartsACommandAndExits) {
-    std::thread([] {
-        auto command = commandContext(CommandContext::withTimeout(10min), {"codex"});
+    const std::string name = getEnv(kLifetimeVariable);
+    Lifetime lifetime = Lifetime::noDeadline;
+    for (const Lifetime l : {Lifetime::probe, Lifetime::install}) {
+        if (name == nameOf(l)) lifetime = l;
+    }
+    std::thread([lifetime] {
+        auto command = commandContext(contextFor(lifetime, 10min), {"codex"});
         if (command) (void)runCommand(*command, OutputMode::Merged);
     }).detach();
     const std::string log = getEnv("TOVI_STANDIN_LOG");
-    for (int i = 0; i < 2000 && GetFileAttributesW(utf16(log).c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+    for (int i = 0; i < 2000; ++i) {
+        const Result<std::string> runs = readFile(log);
+        if (runs && runs->find("\"codex-child\"") != std::string::npos) break;
+        Sleep(10);
+    }
     ExitProcess(0);
 }
 
-TEST_F(ProcessTest, CommandsOutliveTheClient) {
+TEST_F(ProcessTest, TheClientsExitEndsOnlyProbes) {
     world.onPath({"codex"});
-    world.configure("codex", {{"*", {{"sleep_ms", 120000}}}});
+    world.configure("codex", {{"*", {{"child_ms", 120000}, {"sleep_ms", 120000}}}});
     const Result<std::string> self = moduleFileName(nullptr);
     ASSERT_TRUE(self.ok());
-    // Started plainly, outside any job of the runner, as the Client itself is.
-    std::wstring line = utf16(windowsCommandLine(
-        {*self, "--gtest_also_run_disabled_tests", "--gtest_filter=ClientExitTest.DISABLED_StartsACommandAndExits"}));
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(utf16(*self).c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                               nullptr, nullptr, &si, &pi));
-    const unique_handle client(pi.hProcess);
-    const unique_handle clientThread(pi.hThread);
-    ASSERT_EQ(WaitForSingleObject(client.get(), 120000), WAIT_OBJECT_0);
-    const auto command = world.waitForRun("codex");
-    ASSERT_TRUE(command);
-    EXPECT_TRUE(tovi::testing::processRuns((*command)["pid"])) << "the command died with the Client";
-    tovi::testing::killProcess((*command)["pid"]);
+    for (const Lifetime lifetime : {Lifetime::probe, Lifetime::install, Lifetime::noDeadline}) {
+        SCOPED_TRACE(nameOf(lifetime));
+        std::filesystem::remove(world.logPath());
+        world.env.set(kLifetimeVariable, nameOf(lifetime));
+        // Started plainly, outside any job of the runner, as the Client itself is.
+        std::wstring line = utf16(
+            windowsCommandLine({*self, "--gtest_also_run_disabled_tests",
+                                "--gtest_filter=ClientExitTest.DISABLED_StartsACommandAndExits"}));
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(utf16(*self).c_str(), line.data(), nullptr, nullptr, FALSE,
+                                   CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi));
+        const unique_handle client(pi.hProcess);
+        const unique_handle clientThread(pi.hThread);
+        ASSERT_EQ(WaitForSingleObject(client.get(), 120000), WAIT_OBJECT_0);
+        const auto runs = world.runs();
+        ASSERT_EQ(runs.size(), 2u) << "the command and its child";
+        for (const auto& r : runs) {
+            const unsigned long pid = r["pid"];
+            if (lifetime == Lifetime::probe) {
+                // Gone with the Client, long before the ten-minute deadline.
+                EXPECT_TRUE(tovi::testing::processEnds(pid, 20s)) << r.dump();
+            } else {
+                EXPECT_TRUE(tovi::testing::processRuns(pid))
+                    << "died with the Client: " << r.dump();
+            }
+            tovi::testing::killProcess(pid);
+        }
+    }
 }
 
 TEST_F(ProcessTest, OnlyTheStandardHandlesAreInherited) {

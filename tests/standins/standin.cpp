@@ -8,12 +8,15 @@
 // "add_to_user_path": "<folder>" appends the folder to HKCU\Environment Path.
 // The first key equal to the joined arguments wins, else "*", else it prints nothing
 // and exits 0. Every run appends one JSON line to the file named by TOVI_STANDIN_LOG:
-// its name, its file, arguments, process id, working folder, PATH, what its input is, whether a
-// console window shows, for "-File <path>" the file's content, and whether the handle
-// value in TOVI_STANDIN_PROBE_HANDLE is open in it.
+// its name, its file, arguments, process id, working folder, PATH, TOVIHUB_API_KEY, what its
+// input is, its console (whether it has a window, whether that shows, which processes share
+// it), how it was asked to show (STARTUPINFO's dwFlags and wShowWindow), for "-File <path>"
+// the file's content, and whether the handle value in TOVI_STANDIN_PROBE_HANDLE is open in it.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -87,16 +90,33 @@ void logRun(const std::string& name, const std::vector<std::string>& args) {
     wchar_t cwd[MAX_PATH * 2];
     const DWORD n = GetCurrentDirectoryW(MAX_PATH * 2, cwd);
     HWND console = GetConsoleWindow();
+    DWORD consoleProcesses[64];
+    const DWORD sharing = GetConsoleProcessList(consoleProcesses, 64);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
     wchar_t self[MAX_PATH * 2];
     const DWORD selfLength = GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
-    nlohmann::json record = {{"name", name},
-                             {"exe", narrow(std::wstring_view(self, selfLength))},
-                             {"args", args},
-                             {"pid", GetCurrentProcessId()},
-                             {"cwd", narrow(std::wstring_view(cwd, n))},
-                             {"path", narrow(env(L"PATH"))},
-                             {"stdin", inputKind()},
-                             {"console_visible", console != nullptr && IsWindowVisible(console)}};
+    nlohmann::json record = {
+        {"name", name},
+        {"exe", narrow(std::wstring_view(self, selfLength))},
+        {"args", args},
+        {"pid", GetCurrentProcessId()},
+        {"cwd", narrow(std::wstring_view(cwd, n))},
+        {"path", narrow(env(L"PATH"))},
+        {"stdin", inputKind()},
+        {"console_window", console != nullptr},
+        {"console_visible", console != nullptr && IsWindowVisible(console)},
+        {"console_processes",
+         std::vector<DWORD>(consoleProcesses, consoleProcesses + std::min<DWORD>(sharing, 64))},
+        {"startup_flags", startup.dwFlags},
+        {"startup_show", startup.wShowWindow}};
+    // The variable a connect sets; absent and empty are told apart.
+    wchar_t key[1024];
+    SetLastError(ERROR_SUCCESS);
+    const DWORD keyLength = GetEnvironmentVariableW(L"TOVIHUB_API_KEY", key, 1024);
+    if (keyLength || GetLastError() != ERROR_ENVVAR_NOT_FOUND)
+        record["key_variable"] = narrow(std::wstring_view(key, std::min<DWORD>(keyLength, 1023)));
     for (size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "-File") record["file"] = readWhole(widen(args[i + 1]));
     }

@@ -154,6 +154,14 @@ inline bool processRuns(unsigned long pid) {
     return process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
+// Whether a process of that id has ended or ends within the limit (a kill is
+// carried out after the call that asked for it returns).
+inline bool processEnds(unsigned long pid, std::chrono::milliseconds limit) {
+    const platform::unique_handle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    return !process ||
+           WaitForSingleObject(process.get(), static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+}
+
 inline void killProcess(unsigned long pid) {
     const platform::unique_handle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
     if (process) TerminateProcess(process.get(), 1);

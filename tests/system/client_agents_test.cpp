@@ -77,6 +77,16 @@ TEST_F(ClientAgentsTest, ConnectsClaudeCodeCodexAndHermes) {
     EXPECT_NE(readText(profile_.home() / ".codex" / "config.toml").find("localhost"),
               std::string::npos);
     EXPECT_EQ(text(status(kCodexCli)), "Подключено  ·  codex-cli 0.50.0");
+    // Launched right after, Codex finds the key the connect set, in a console of its own.
+    click(run().row(kCodexCli, kRowLaunch));
+    ASSERT_TRUE(waitForActivity("Codex CLI запущен"));
+    ASSERT_TRUE(waitUntil([&] { return !runsWith("codex", {}).empty(); }));
+    const nlohmann::json codex = runsWith("codex", {})[0];
+    EXPECT_EQ(codex["key_variable"], kDevKey);
+    EXPECT_EQ(codex["stdin"], "console");
+    EXPECT_EQ(codex["console_visible"], true);
+    EXPECT_EQ(std::filesystem::path(platform::utf16(codex["cwd"].get<std::string>())),
+              profile_.home());
 
     click(run().row(kHermes, kRowConnect));
     ASSERT_TRUE(waitForActivity("Hermes подключён"));
@@ -176,6 +186,24 @@ TEST_F(ClientAgentsTest, ClosingWhileAnInstallRunsLetsItFinish) {
     GetExitCodeProcess(installer, &code);
     EXPECT_EQ(code, 0u);  // it ran to its end, nobody ended it
     CloseHandle(installer);
+}
+
+// A version probe of the start-up detection dies with the Client, not at its
+// deadline, which no thread of the Client keeps any more.
+TEST_F(ClientAgentsTest, ClosingDuringTheStartUpDetectionEndsItsProbe) {
+    profile_.configureStandin("codex",
+                              {{"--version", {{"child_ms", 120000}, {"sleep_ms", 120000}}}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return !profile_.runsOf("codex-child").empty(); }, seconds(60)));
+    EXPECT_EQ(run().close(seconds(30)), 0u);
+    for (const char* name : {"codex", "codex-child"}) {
+        const DWORD pid = profile_.runsOf(name).at(0)["pid"].get<DWORD>();
+        HANDLE probe = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+        if (!probe) continue;  // already gone
+        EXPECT_EQ(WaitForSingleObject(probe, 30000), static_cast<DWORD>(WAIT_OBJECT_0)) << name;
+        TerminateProcess(probe, 1);
+        CloseHandle(probe);
+    }
 }
 
 // Detecting all agents takes seconds; a connect made meanwhile is newer news than
