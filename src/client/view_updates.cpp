@@ -96,7 +96,10 @@ void MainWindow::refreshAgentsAsync() {
                 if (rowFreshness_.detectionStillFresh(state.Agent.ID)) updateAgentRow(state);
                 if (state.Installed) ++installed;
             }
-            showActivity(foundAgentsText(installed, static_cast<int>(states.size())), false);
+            // An action started meanwhile has put its own text on the line; the user
+            // reads that, not the count.
+            if (rowFreshness_.summaryStillFresh())
+                showActivity(foundAgentsText(installed, static_cast<int>(states.size())), false);
         });
     });
 }

@@ -29,13 +29,20 @@ class RowFreshness {
     // Call when the detection of all agents starts.
     void detectionStarted() { detectionStamp_ = ++clock_; }
     // Call when an action on the agent starts.
-    void actionStarted(std::string_view agentID) { actionStamps_[std::string(agentID)] = ++clock_; }
+    void actionStarted(std::string_view agentID) {
+        lastActionStamp_ = ++clock_;
+        actionStamps_[std::string(agentID)] = lastActionStamp_;
+    }
     // Whether the detection's result for the agent may replace what its row shows.
     bool detectionStillFresh(std::string_view agentID) const;
+    // Whether the detection's summary may replace the activity line: not once an
+    // action has started since, whose busy text or outcome the user is reading.
+    bool summaryStillFresh() const { return lastActionStamp_ < detectionStamp_; }
 
   private:
     std::uint64_t clock_ = 0;
     std::uint64_t detectionStamp_ = 0;
+    std::uint64_t lastActionStamp_ = 0;
     std::map<std::string, std::uint64_t, std::less<>> actionStamps_;
 };
 

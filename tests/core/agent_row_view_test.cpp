@@ -42,5 +42,16 @@ TEST(RowFreshnessTest, DetectionLosesOnlyToActionsStartedAfterIt) {
     EXPECT_TRUE(f.detectionStillFresh("unknown"));
 }
 
+TEST(RowFreshnessTest, SummaryLosesToAnyActionStartedDuringTheDetection) {
+    RowFreshness f;
+    f.actionStarted("codex-cli");
+    f.detectionStarted();
+    EXPECT_TRUE(f.summaryStillFresh());  // that action's outcome is older news
+    f.actionStarted("claude");
+    EXPECT_FALSE(f.summaryStillFresh());
+    f.detectionStarted();  // a later detection speaks again
+    EXPECT_TRUE(f.summaryStillFresh());
+}
+
 }  // namespace
 }  // namespace tovi

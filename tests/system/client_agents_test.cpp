@@ -207,7 +207,7 @@ TEST_F(ClientAgentsTest, ClosingDuringTheStartUpDetectionEndsItsProbe) {
 }
 
 // Detecting all agents takes seconds; a connect made meanwhile is newer news than
-// the detection's result for that row.
+// the detection's result for that row, and its outcome stays on the activity line.
 TEST_F(ClientAgentsTest, StartUpDetectionDoesNotOverwriteANewerRow) {
     profile_.configureStandin("hermes",
                               {{"--version", {{"stdout", "Hermes 1.0\n"}, {"sleep_ms", 2000}}}});
@@ -218,9 +218,12 @@ TEST_F(ClientAgentsTest, StartUpDetectionDoesNotOverwriteANewerRow) {
     ASSERT_TRUE(run().textOf(kActivity).rfind("Найдено", 0) != 0);
     click(run().row(kClaudeCode, kRowConnect));
     ASSERT_TRUE(waitForActivity("Claude Code подключён"));
-    ASSERT_TRUE(run().waitForDetection());
+    // The detection ends when its last row, Hermes, shows what it found.
+    ASSERT_TRUE(waitUntil([&] { return text(status(kHermes)).rfind("Установлено", 0) == 0; },
+                          seconds(60)))
+        << text(status(kHermes));
     EXPECT_EQ(text(status(kClaudeCode)), "Подключено  ·  2.0.0 (Claude Code)");
-    EXPECT_EQ(text(status(kHermes)).rfind("Установлено", 0), 0u) << text(status(kHermes));
+    EXPECT_EQ(run().textOf(kActivity), "Claude Code подключён");
 }
 
 }  // namespace
