@@ -124,6 +124,7 @@ std::wstring environmentWithPath(const std::string& path) {
 struct StartedProcess {
     unique_handle process;
     unique_handle thread;
+    bool inJob = false;  // in the job it was given
 };
 
 // The standard handles a command is given.
@@ -133,32 +134,44 @@ struct StandardHandles {
     HANDLE err;
 };
 
-// The attribute list that lets a child inherit exactly the given handles.
-class InheritedHandles {
+// Older headers lack the attribute that creates a process inside a job.
+#ifndef PROC_THREAD_ATTRIBUTE_JOB_LIST
+#define PROC_THREAD_ATTRIBUTE_JOB_LIST ProcThreadAttributeValue(13, FALSE, TRUE, FALSE)
+#endif
+
+// The attribute list of a child: exactly the given handles inherited, and the job it
+// is created in, where the system can do that (Windows 10 and later).
+class ChildAttributes {
   public:
-    explicit InheritedHandles(const StandardHandles& handles) {
+    ChildAttributes(const StandardHandles& handles, HANDLE job) : job_(job) {
         for (HANDLE h : {handles.in, handles.out, handles.err}) {
             if (std::find(handles_, handles_ + count_, h) == handles_ + count_)
                 handles_[count_++] = h;
         }
     }
-    InheritedHandles(const InheritedHandles&) = delete;
-    InheritedHandles& operator=(const InheritedHandles&) = delete;
-    ~InheritedHandles() {
+    ChildAttributes(const ChildAttributes&) = delete;
+    ChildAttributes& operator=(const ChildAttributes&) = delete;
+    ~ChildAttributes() {
         if (ready_) DeleteProcThreadAttributeList(list());
     }
 
     Result<LPPROC_THREAD_ATTRIBUTE_LIST> build() {
+        const DWORD count = job_ ? 2 : 1;
         SIZE_T size = 0;
-        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        InitializeProcThreadAttributeList(nullptr, count, 0, &size);
         storage_.resize(size);
-        if (!InitializeProcThreadAttributeList(list(), 1, 0, &size)) return lastError();
+        if (!InitializeProcThreadAttributeList(list(), count, 0, &size)) return lastError();
         ready_ = true;
         if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_,
                                        count_ * sizeof(HANDLE), nullptr, nullptr))
             return lastError();
+        // Older systems refuse the attribute: the caller then moves the process into
+        // the job before it runs.
+        inJob_ = job_ && UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &job_,
+                                                   sizeof job_, nullptr, nullptr);
         return list();
     }
+    bool createsInJob() const { return inJob_; }
 
   private:
     LPPROC_THREAD_ATTRIBUTE_LIST list() {
@@ -166,8 +179,10 @@ class InheritedHandles {
     }
     HANDLE handles_[3];
     size_t count_ = 0;
+    HANDLE job_;
     std::vector<unsigned char> storage_;
     bool ready_ = false;
+    bool inJob_ = false;
 };
 
 void applyWindow(CommandWindow window, DWORD& flags, STARTUPINFOW& si) {
@@ -195,15 +210,21 @@ void applyWindow(CommandWindow window, DWORD& flags, STARTUPINFOW& si) {
 // other handle of the Client (a command started by another thread at the same
 // moment must not inherit this one's pipe); without, it inherits no handle at all
 // and uses its console's own.
+// Given a job, the process starts inside it. Where the system can (Windows 10 and
+// later), it is created there, so the Client ending at any moment leaves no process
+// outside its job; a process created suspended and moved afterwards would stay
+// suspended for ever when the Client is ended in between. Elsewhere it is created
+// suspended, moved into the job and then resumed.
 Result<StartedProcess> createProcess(const PreparedCommand& command,
                                      const std::optional<StandardHandles>& handles,
-                                     bool suspended) {
+                                     HANDLE job = nullptr) {
     STARTUPINFOEXW si{};
     si.StartupInfo.cb = sizeof si;
     DWORD flags = CREATE_UNICODE_ENVIRONMENT;
-    std::optional<InheritedHandles> inherited;
+    std::optional<ChildAttributes> inherited;
+    bool createdInJob = false;
     if (handles) {
-        Result<LPPROC_THREAD_ATTRIBUTE_LIST> attributes = inherited.emplace(*handles).build();
+        Result<LPPROC_THREAD_ATTRIBUTE_LIST> attributes = inherited.emplace(*handles, job).build();
         if (!attributes) return attributes.error();
         si.lpAttributeList = *attributes;
         flags |= EXTENDED_STARTUPINFO_PRESENT;
@@ -211,8 +232,10 @@ Result<StartedProcess> createProcess(const PreparedCommand& command,
         si.StartupInfo.hStdInput = handles->in;
         si.StartupInfo.hStdOutput = handles->out;
         si.StartupInfo.hStdError = handles->err;
+        createdInJob = inherited->createsInJob();
     }
-    if (suspended) flags |= CREATE_SUSPENDED;
+    const bool moveIntoJob = job && !createdInJob;
+    if (moveIntoJob) flags |= CREATE_SUSPENDED;
     applyWindow(command.window, flags, si.StartupInfo);
     const std::wstring application = utf16(command.program);
     std::wstring line = utf16(command.commandLine);
@@ -224,7 +247,12 @@ Result<StartedProcess> createProcess(const PreparedCommand& command,
                         flags, environment.empty() ? nullptr : environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &si.StartupInfo, &pi))
         return lastError();
-    return StartedProcess{unique_handle(pi.hProcess), unique_handle(pi.hThread)};
+    StartedProcess started{unique_handle(pi.hProcess), unique_handle(pi.hThread), createdInJob};
+    if (moveIntoJob) {
+        started.inJob = AssignProcessToJobObject(job, started.process.get()) != FALSE;
+        ResumeThread(started.thread.get());
+    }
+    return started;
 }
 
 // The three standard handles of a command that runs with collected output.
@@ -357,7 +385,7 @@ CommandRun runCommand(const PreparedCommand& command, OutputMode mode) {
     Result<StartedProcess> process = createProcess(
         command,
         StandardHandles{handles->input.get(), handles->output.write.get(), handles->errorTarget()},
-        true);
+        job.get());
     // Only the child holds the writing end now: its exit ends the pipe.
     handles->closeChildEnds();
     if (!process) {
@@ -368,8 +396,7 @@ CommandRun runCommand(const PreparedCommand& command, OutputMode mode) {
     // command runs without a job of its own (in the Client's, which decides what
     // the Client's exit does to it), and a deadline kills only its process. The
     // job closed unused here holds no process, so its limit kills nothing.
-    if (job && !AssignProcessToJobObject(job.get(), process->process.get())) job.reset();
-    ResumeThread(process->thread.get());
+    if (!process->inJob) job.reset();
     run.started = true;
 
     CommandWatch watch(handles->output.read.get(), process->process.get(), job.get(), command.deadline);
@@ -382,7 +409,7 @@ CommandRun runCommand(const PreparedCommand& command, OutputMode mode) {
 
 Status startDetached(const PreparedCommand& command) {
     if (command.window == CommandWindow::ownConsole) {
-        Result<StartedProcess> process = createProcess(command, std::nullopt, false);
+        Result<StartedProcess> process = createProcess(command, std::nullopt);
         if (!process) return process.error();
         return {};
     }
@@ -390,7 +417,7 @@ Status startDetached(const PreparedCommand& command) {
     unique_handle output = openNullDevice(true);
     if (!input || !output) return lastError();
     Result<StartedProcess> process =
-        createProcess(command, StandardHandles{input.get(), output.get(), output.get()}, false);
+        createProcess(command, StandardHandles{input.get(), output.get(), output.get()});
     if (!process) return process.error();
     return {};
 }
