@@ -128,7 +128,9 @@ void MainWindow::scrollIntoView(HWND control) {
     RECT client{};
     GetClientRect(hwnd_, &client);
     const int margin = scale(kFocusMargin);
-    const int top = r.top - margin;
+    int top = r.top - margin;
+    // The key card's controls bring the header with them: the page's top.
+    if (r.bottom <= layout_->keyCard.bottom) top = -scrollOffset_;
     const int bottom = r.bottom + margin;
     if (top < 0) {
         scrollTo(scrollOffset_ + top);
