@@ -342,6 +342,10 @@ TEST_F(ClientWindowTest, TelegramFailureIsShownWhole) {
     })) << boxOf(run().window(), label).height << " < " << wrappedHeight(failure, box.width, 96);
     EXPECT_LE(childRect(run().window(), label).bottom,
               childRect(run().window(), run().control(kCaption3)).top);
+    // A picture to look at.
+    const Status saved =
+        saveScreenshot(run().window(), screenshotFolder() / "client-telegram-failure.bmp");
+    EXPECT_TRUE(saved.ok()) << saved.text();
 }
 
 // Pictures of the window to compare by eye with the design: compact and tall, at
