@@ -87,8 +87,8 @@ void MainWindow::createControls() {
     appsTitleLabel_ = createStatic("Приложения", kLeft, fontSection, kCard, kColorText);
     appsHintLabel_ = createStatic("Подключайте, запускайте и обновляйте инструменты из одного окна",
                                   kLeftCut, fontSmall, kCard, kColorMuted);
-    activityLabel_ = createStatic("Проверяю установленные приложения…", SS_RIGHT, fontSmall, kCard,
-                                  kColorMuted);
+    activityLabel_ =
+        createStatic("Проверяю установленные приложения…", SS_RIGHT, fontSmall, kCard, kColorMuted);
     createAgentRows();
 }
 

@@ -220,7 +220,7 @@ class ScopedSystemDpi {
 
   private:
     testing_support::ScopedRegistryValue value_{HKEY_CURRENT_USER, L"Control Panel\\Desktop",
-                                               L"LogPixels"};
+                                                L"LogPixels"};
 };
 
 RECT workArea() {
@@ -254,8 +254,7 @@ TEST_P(ClientScaleTest, FirstWindowFitsTheScreenAndEveryRowIsReachable) {
 
     const RECT work = workArea();
     const RECT r = windowRect(window);
-    const Edges expected =
-        initialWindowRect(dpi, {work.left, work.top, work.right, work.bottom});
+    const Edges expected = initialWindowRect(dpi, {work.left, work.top, work.right, work.bottom});
     EXPECT_EQ((Edges{r.left, r.top, r.right, r.bottom}), expected) << "at " << dpi;
     RECT client{};
     GetClientRect(window, &client);
@@ -339,7 +338,8 @@ TEST_F(ClientWindowTest, TelegramFailureIsShownWhole) {
                 wrappedHeight(failure, box.width, 96));
     EXPECT_TRUE(waitUntil([&] {
         return boxOf(run().window(), label).height >= wrappedHeight(failure, box.width, 96);
-    })) << boxOf(run().window(), label).height << " < " << wrappedHeight(failure, box.width, 96);
+    })) << boxOf(run().window(), label).height
+        << " < " << wrappedHeight(failure, box.width, 96);
     EXPECT_LE(childRect(run().window(), label).bottom,
               childRect(run().window(), run().control(kCaption3)).top);
     // A picture to look at.
