@@ -72,7 +72,8 @@ void MainWindow::createControls() {
     keyStateLabel_ = createStatic("Ключ не подключён", kLeftCut, fontSection, kCard, kColorText);
     keyDetailLabel_ = createStatic("Введите ключ, чтобы увидеть личный статус", kLeftCut, fontSmall,
                                    kCard, kColorMuted);
-    inlineLabel_ = createStatic("", kLeftCut, fontSmall, kCard, kColorMuted);
+    // Messages wrap at word boundaries; the layout gives them the height they need.
+    inlineLabel_ = createStatic("", SS_LEFT, fontSmall, kCard, kColorMuted);
 
     const char* captions[] = {"ОСТАТОК", "ПОТРАЧЕНО", "ЛИЧНЫЙ ЛИМИТ", "ДЕЙСТВУЕТ ДО"};
     for (size_t j = 0; j < 4; ++j) {
@@ -86,8 +87,8 @@ void MainWindow::createControls() {
     appsTitleLabel_ = createStatic("Приложения", kLeft, fontSection, kCard, kColorText);
     appsHintLabel_ = createStatic("Подключайте, запускайте и обновляйте инструменты из одного окна",
                                   kLeftCut, fontSmall, kCard, kColorMuted);
-    activityLabel_ = createStatic("Проверяю установленные приложения…", SS_RIGHT | SS_ENDELLIPSIS,
-                                  fontSmall, kCard, kColorMuted);
+    activityLabel_ =
+        createStatic("Проверяю установленные приложения…", SS_RIGHT, fontSmall, kCard, kColorMuted);
     createAgentRows();
 }
 

@@ -65,6 +65,9 @@ bool MainWindow::create(HINSTANCE instance) {
     }
     attachUIQueue(hwnd_);
     dpi_ = windowDPI(hwnd_);
+    // The window was made before its DPI was known: give it the size designed
+    // for that DPI, inside the monitor's work area.
+    fitToWorkArea();
     theme_.recreateFonts(dpi_);
     createControls();
     layoutControls();
@@ -112,10 +115,13 @@ int MainWindow::runMessageLoop() {
     MSG msg{};
     int got = 0;
     while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        if (scrollByKey(msg)) continue;
         // Tab, Shift+Tab, Enter and Space as in a dialog box.
-        if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        if (!hwnd_ || !IsDialogMessageW(hwnd_, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (hwnd_) keepFocusInView();
     }
     return got == 0 ? static_cast<int>(msg.wParam) : 0;
 }
@@ -143,6 +149,8 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         case WM_DPICHANGED: return self->onDpiChanged(wParam, lParam);
         case WM_ACTIVATE: return self->onActivate(wParam, lParam);
         case kUiQueueMessage: return self->onUiQueue();
+        case WM_VSCROLL: return self->onVScroll(wParam);
+        case WM_MOUSEWHEEL: return self->onMouseWheel(wParam);
         default: return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     // clang-format on
@@ -171,7 +179,9 @@ LRESULT MainWindow::onPaint() {
 LRESULT MainWindow::onGetMinMaxInfo(LPARAM lParam) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     if (info) {
-        const TrackingSize minimum = minimumTrackingSize(dpi_);
+        const Edges work = workArea();
+        const TrackingSize minimum =
+            minimumTrackingSize(dpi_, work.right - work.left, work.bottom - work.top);
         info->ptMinTrackSize.x = minimum.width;
         info->ptMinTrackSize.y = minimum.height;
     }

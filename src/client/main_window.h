@@ -76,6 +76,8 @@ class MainWindow {
     LRESULT onDpiChanged(WPARAM wParam, LPARAM lParam);
     LRESULT onActivate(WPARAM wParam, LPARAM lParam);
     LRESULT onUiQueue();
+    LRESULT onVScroll(WPARAM wParam);
+    LRESULT onMouseWheel(WPARAM wParam);
 
     // Controls, fonts and tables.
     void createControls();
@@ -90,6 +92,17 @@ class MainWindow {
 
     // Layout and painting.
     void layoutControls();
+    // Fitting the page to the screen and scrolling it.
+    Edges workArea() const;
+    void fitToWorkArea();
+    int wrappedTextHeight(HWND label, int role, UINT align, int width) const;
+    LayoutInput layoutInput() const;
+    std::optional<ClientLayout> placePage();
+    void relayoutForMessages();
+    void scrollTo(int offset);
+    void scrollIntoView(HWND control);
+    void keepFocusInView();
+    bool scrollByKey(const MSG& msg);
     void paintPremiumWindow();
     bool drawPremiumButton(const DRAWITEMSTRUCT& item);
     void showAgentMenu(const std::string& agentID);
@@ -139,6 +152,9 @@ class MainWindow {
     std::map<int, AgentButton> agentButtons_;
 
     std::optional<ClientLayout> layout_;  // the cards and rows painting draws
+    int scrollOffset_ = 0;                // how far the page is scrolled up
+    bool layingOut_ = false;
+    HWND lastFocus_ = nullptr;  // the focus last scrolled into view
 
     std::string storedKey_;  // the key in key.dat, as loaded at start-up or saved since
     KeyRefusals keyRefusals_;  // keys the gateway's last answer refused, with its words

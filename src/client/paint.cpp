@@ -18,11 +18,11 @@ void moveControl(HWND control, const Box& b) {
 }  // namespace
 
 void MainWindow::layoutControls() {
-    if (!hwnd_) return;
-    RECT client{};
-    GetClientRect(hwnd_, &client);
-    auto placed = layoutClient(client.right - client.left, client.bottom - client.top, dpi_,
-                               static_cast<int>(agentRows_.size()));
+    // Showing or hiding the scroll bar resizes the client area, which comes back here.
+    if (!hwnd_ || layingOut_) return;
+    layingOut_ = true;
+    auto placed = placePage();
+    layingOut_ = false;
     if (!placed) return;
     const ClientLayout& L = *placed;
 
@@ -87,7 +87,8 @@ void MainWindow::paintPremiumWindow() {
     {
         platform::SelectScope brush(dc, theme_.brushAccent());
         platform::SelectScope pen(dc, theme_.penAccent());
-        RoundRect(dc, scale(28), scale(25), scale(34), scale(61), scale(6), scale(6));
+        const Edges& bar = layout_->accentBar;
+        RoundRect(dc, bar.left, bar.top, bar.right, bar.bottom, scale(6), scale(6));
     }
     {
         platform::SelectScope pen(dc, theme_.penDivider());

@@ -20,12 +20,14 @@ void MainWindow::showInline(std::string_view text, bool isError) {
     } else {
         setStaticVisual(inlineLabel_, theme_.brushSuccess(), kColorSuccessBg, kColorSuccess);
     }
+    relayoutForMessages();
 }
 
 void MainWindow::showActivity(std::string_view text, bool isError) {
     setText(activityLabel_, text);
     setStaticVisual(activityLabel_, theme_.brushCard(), kColorCard,
                     isError ? kColorError : kColorMuted);
+    relayoutForMessages();
 }
 
 void MainWindow::setKeyBusy(bool busy) {

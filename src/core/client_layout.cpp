@@ -34,14 +34,92 @@ TrackingSize minimumTrackingSize(unsigned dpi) {
     return {scaleLength(940, dpi), scaleLength(720, dpi)};
 }
 
+TrackingSize minimumTrackingSize(unsigned dpi, int workWidth, int workHeight) {
+    TrackingSize size = minimumTrackingSize(dpi);
+    if (workWidth > 0) size.width = std::min(size.width, workWidth);
+    if (workHeight > 0) size.height = std::min(size.height, workHeight);
+    return size;
+}
+
+Edges initialWindowRect(unsigned dpi, const Edges& work) {
+    const int workW = work.right - work.left;
+    const int workH = work.bottom - work.top;
+    const int width = workW > 0 ? std::min(scaleLength(1120, dpi), workW) : scaleLength(1120, dpi);
+    const int height = workH > 0 ? std::min(scaleLength(840, dpi), workH) : scaleLength(840, dpi);
+    // The designed offset from the work area's corner, pulled back where the
+    // window would otherwise cross its far edges.
+    const int left =
+        std::max(work.left, std::min(work.left + scaleLength(80, dpi), work.right - width));
+    const int top =
+        std::max(work.top, std::min(work.top + scaleLength(50, dpi), work.bottom - height));
+    return {left, top, left + width, top + height};
+}
+
+namespace {
+
+void shift(Box& b, int dy) {
+    b.y += dy;
+}
+
+void shift(Edges& e, int dy) {
+    e.top += dy;
+    e.bottom += dy;
+}
+
+// Moves the whole page up by dy pixels.
+void scrollPage(ClientLayout& L, int dy) {
+    for (Box* b : {&L.title, &L.tagline, &L.version, &L.keyTitle, &L.keyHint, &L.keyCaption,
+                   &L.keyEdit, &L.showKey, &L.connectKey, &L.refresh, &L.telegram, &L.keyState,
+                   &L.keyDetail, &L.inlineMessage, &L.appsTitle, &L.appsHint, &L.activity}) {
+        shift(*b, -dy);
+    }
+    for (Box& b : L.metricCaptions) shift(b, -dy);
+    for (Box& b : L.metricValues) shift(b, -dy);
+    for (AgentRowBoxes& r : L.rows) {
+        for (Box* b : {&r.name, &r.status, &r.connect, &r.launch, &r.install, &r.more})
+            shift(*b, -dy);
+    }
+    for (Edges* e : {&L.keyCard, &L.metricsCard, &L.appsCard, &L.accentBar}) shift(*e, -dy);
+    for (Edges& e : L.rowEdges) shift(e, -dy);
+}
+
+}  // namespace
+
 std::optional<ClientLayout> layoutClient(int W, int H, unsigned dpi, int rowCount) {
-    if (W <= 0 || H <= 0) return std::nullopt;
+    return layoutClient(LayoutInput{W, H, dpi, rowCount, 0, 0, 0});
+}
+
+std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
+    const int W = in.width;
+    if (W <= 0 || in.height <= 0) return std::nullopt;
+    const unsigned dpi = in.dpi;
+    const int rowCount = in.rowCount;
     auto s = [dpi](int v) { return scaleLength(v, dpi); };
 
     ClientLayout L;
-    L.tall = H >= s(820);
+    L.tall = in.height >= s(820);
     // The compact value a or the tall value b, each scaled on its own.
     auto v = [&](int a, int b) { return s(L.tall ? b : a); };
+
+    // The vertical measures that wrapped messages can stretch, and the height
+    // the page needs with them.
+    const int inlineTop = v(62, 83);
+    const int inlineH = std::max(s(48), in.inlineTextHeight);
+    const int KT = v(68, 82);
+    const int KH = std::max(v(142, 166), inlineTop + inlineH + s(16));
+    const int G = v(10, 14);
+    const int MT = KT + KH + G;
+    const int MH = v(78, 100);
+    const int AT = MT + MH + G;
+    const int activityTop = AT + v(17, 25);
+    const int activityH = std::max(s(24), in.activityTextHeight);
+    const int LT = std::max(AT + v(50, 65), activityTop + activityH + s(6));
+    const int n = rowCount > 0 ? rowCount : 1;
+    const int lo = v(44, 48);
+    const int hi = v(48, 56);
+    L.pageHeight = std::max(AT + s(330), LT + n * lo + s(10)) + s(18);
+    // A client area shorter than the page shows a part of the page laid out at its full height.
+    const int H = std::max(in.height, L.pageHeight);
 
     const int M = s(28);
     const int innerX = M + s(20);
@@ -55,10 +133,9 @@ std::optional<ClientLayout> layoutClient(int W, int H, unsigned dpi, int rowCoun
     L.title = place(M + s(14), v(12, 18), W - 2 * M - s(220), v(32, 36));
     L.tagline = place(M + s(14), v(43, 52), W - 2 * M - s(180), v(20, 22));
     L.version = place(W - M - s(210), v(20, 27), s(210), v(20, 22));
+    L.accentBar = {s(28), s(25), s(34), s(61)};
 
     // Key card.
-    const int KT = v(68, 82);
-    const int KH = v(142, 166);
     L.keyCard = {M, KT, W - M, KT + KH};
     L.keyTitle = place(innerX, KT + v(10, 17), LW, v(22, 25));
     L.keyHint = place(innerX, KT + v(31, 43), LW, v(17, 18));
@@ -70,12 +147,9 @@ std::optional<ClientLayout> layoutClient(int W, int H, unsigned dpi, int rowCoun
     L.telegram = place(innerX + s(282), KT + v(104, 126), s(190), v(30, 34));
     L.keyState = place(SX, KT + v(15, 24), SW, v(24, 26));
     L.keyDetail = place(SX, KT + v(39, 53), SW, v(18, 20));
-    L.inlineMessage = place(SX, KT + v(62, 83), SW, s(48));
+    L.inlineMessage = place(SX, KT + inlineTop, SW, inlineH);
 
     // Figures card: four columns of caption over value.
-    const int G = v(10, 14);
-    const int MT = KT + KH + G;
-    const int MH = v(78, 100);
     L.metricsCard = {M, MT, W - M, MT + MH};
     const int CW = innerW / 4;
     for (int j = 0; j < 4; ++j) {
@@ -85,19 +159,14 @@ std::optional<ClientLayout> layoutClient(int W, int H, unsigned dpi, int rowCoun
     }
 
     // Applications card: down to the bottom margin, but never shorter than its minimum.
-    const int AT = MT + MH + G;
     const int AB = std::max(H - s(18), AT + s(330));
     L.appsCard = {M, AT, W - M, AB};
     L.appsTitle = place(innerX, AT + v(10, 16), s(220), s(25));
     L.appsHint = place(innerX, AT + v(31, 41), innerW - s(310), s(18));
-    L.activity = place(W - M - s(350), AT + v(17, 25), s(330), s(24));
+    L.activity = place(W - M - s(350), activityTop, s(330), activityH);
 
     // Agent rows, buttons chained leftwards from the content's right edge.
-    const int n = rowCount > 0 ? rowCount : 1;
-    const int LT = AT + v(50, 65);
     const int q = (AB - LT - s(10)) / n;
-    const int lo = v(44, 48);
-    const int hi = v(48, 56);
     L.rowHeight = std::max(std::min(q, hi), lo);
     const int BH = v(30, 32);
     const int moreX = innerX + innerW - s(48);
@@ -118,6 +187,9 @@ std::optional<ClientLayout> layoutClient(int W, int H, unsigned dpi, int rowCoun
         L.rows.push_back(r);
         L.rowEdges.push_back({innerX, RT, innerX + innerW, RT + L.rowHeight});
     }
+
+    L.scrollOffset = std::clamp(in.scrollOffset, 0, std::max(0, L.pageHeight - in.height));
+    if (L.scrollOffset != 0) scrollPage(L, L.scrollOffset);
     return L;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where every control of the Client's window goes, as plain arithmetic over the
-// client area's size and the DPI. Lengths are designed in 96-DPI units.
+// client area's size, the DPI, how far the page is scrolled and how tall the
+// wrapped messages are. Lengths are designed in 96-DPI units.
 #include <array>
 #include <optional>
 #include <vector>
@@ -40,7 +41,14 @@ struct ClientLayout {
     std::vector<AgentRowBoxes> rows;
     Edges keyCard, metricsCard, appsCard;
     std::vector<Edges> rowEdges;  // one per row; dividers run along their bottoms
+    Edges accentBar;              // the bar beside the title
     int rowHeight = 0;
+    // The height the page needs to show everything; taller than the client area
+    // when the window must scroll.
+    int pageHeight = 0;
+    // How far the page is scrolled up: the asked offset kept within 0 and
+    // pageHeight − the client height. Every box above is already moved by it.
+    int scrollOffset = 0;
 };
 
 inline constexpr unsigned kBaseDpi = 96;
@@ -51,17 +59,39 @@ int scaleLength(int length96, unsigned dpi);
 // The character height of a font of this size at dpi, negative as CreateFont wants it.
 int fontHeight(int points, unsigned dpi);
 
-// The smallest outer window size the user can drag the window to.
+// The smallest outer window size the user can drag the window to: the designed
+// minimum, but never more than the work area of the window's monitor (a laptop
+// at 150 % has less room than the design asks for).
 struct TrackingSize {
     int width = 0;
     int height = 0;
 };
 TrackingSize minimumTrackingSize(unsigned dpi);
+TrackingSize minimumTrackingSize(unsigned dpi, int workWidth, int workHeight);
 
-// Every control's box for a client area of width × height with rowCount agent
-// rows. Nothing when the area is empty. Boxes are what the window is given: a
-// width or height that comes out at 0 or less is 1. Rows are placed even where
-// they overflow the applications card.
+// The first window's outer rectangle: the designed size and offset for dpi,
+// made to lie whole inside the monitor's work area (shrunk where it is smaller).
+Edges initialWindowRect(unsigned dpi, const Edges& workArea);
+
+struct LayoutInput {
+    int width = 0;  // the client area
+    int height = 0;
+    unsigned dpi = kBaseDpi;
+    int rowCount = 0;
+    int scrollOffset = 0;  // pixels of the page scrolled above the client area
+    // Heights the wrapped texts need in their fonts, measured by the window (0:
+    // one line, which the designed boxes hold).
+    int inlineTextHeight = 0;
+    int activityTextHeight = 0;
+};
+
+// Every control's box. Nothing when the area is empty. Boxes are what the window
+// is given: a width or height that comes out at 0 or less is 1. When the client
+// area is shorter than the page needs, the page is laid out at the height it
+// needs and scrolled; otherwise the applications card reaches down to the
+// bottom margin.
+std::optional<ClientLayout> layoutClient(const LayoutInput& input);
+// The same for an unscrolled page with one-line messages.
 std::optional<ClientLayout> layoutClient(int width, int height, unsigned dpi, int rowCount);
 
 }  // namespace tovi

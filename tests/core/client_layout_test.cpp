@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace tovi {
 
@@ -55,6 +56,44 @@ TEST(MinimumTrackingSizeTest, ScalesWithDpi) {
     EXPECT_EQ(minimumTrackingSize(144).height, 1080);
     EXPECT_EQ(minimumTrackingSize(120).width, 1175);
     EXPECT_EQ(minimumTrackingSize(120).height, 900);
+}
+
+TEST(MinimumTrackingSizeTest, NeverExceedsTheWorkArea) {
+    // 1920 × 1080 at 150 %, less a taskbar: the designed 1410 × 1080 does not fit.
+    const TrackingSize capped = minimumTrackingSize(144, 1920, 1032);
+    EXPECT_EQ(capped.width, 1410);
+    EXPECT_EQ(capped.height, 1032);
+    const TrackingSize narrow = minimumTrackingSize(144, 1366, 728);
+    EXPECT_EQ(narrow.width, 1366);
+    EXPECT_EQ(narrow.height, 728);
+    const TrackingSize roomy = minimumTrackingSize(96, 2560, 1400);
+    EXPECT_EQ(roomy.width, 940);
+    EXPECT_EQ(roomy.height, 720);
+    // An unknown work area leaves the designed size.
+    EXPECT_EQ(minimumTrackingSize(120, 0, 0).height, 900);
+}
+
+TEST(InitialWindowRectTest, DesignedSizeForTheDpiKeptInsideTheWorkArea) {
+    struct Case {
+        unsigned dpi;
+        Edges work;
+        Edges window;
+    };
+    for (const Case& c : {
+             // Room enough: the designed place and size, scaled.
+             Case{96, {0, 0, 1920, 1040}, {80, 50, 1200, 890}},
+             Case{120, {0, 0, 2560, 1400}, {100, 63, 1500, 1113}},
+             // 150 % on 1920 × 1080: as tall as the work area, from its top.
+             Case{144, {0, 0, 1920, 1032}, {120, 0, 1800, 1032}},
+             // Too wide as well: the whole work area.
+             Case{144, {0, 0, 1366, 728}, {0, 0, 1366, 728}},
+             // A work area that does not start at the origin (a taskbar on the left).
+             Case{96, {60, 0, 1366, 728}, {140, 0, 1260, 728}},
+             // Room to the right but not below: moved up, not shrunk.
+             Case{96, {0, 0, 1600, 880}, {80, 40, 1200, 880}},
+         }) {
+        EXPECT_EQ(initialWindowRect(c.dpi, c.work), c.window) << c.dpi;
+    }
 }
 
 TEST(ClientLayoutTest, EmptyAreaPlacesNothing) {
@@ -132,17 +171,25 @@ TEST(ClientLayoutTest, VariantsSwitchExactlyAtTheirThresholds) {
     EXPECT_TRUE(layout(1419, 1000, 144).wideKey);
 }
 
-TEST(ClientLayoutTest, ShortAreaKeepsTheMinimumCardAndLetsRowsOverflow) {
+TEST(ClientLayoutTest, ShortAreaLaysThePageOutWholeAndScrollsIt) {
+    // The page needs 308 + 50 + 7 · 44 + 10 + 18 = 694 pixels at 96 DPI.
     const ClientLayout l = layout(1100, 681);
-    EXPECT_EQ(l.appsCard, (Edges{28, 308, 1072, 663}));
+    EXPECT_EQ(l.pageHeight, 694);
+    EXPECT_EQ(l.scrollOffset, 0);
+    EXPECT_EQ(l.appsCard, (Edges{28, 308, 1072, 676}));
     EXPECT_EQ(l.rowHeight, 44);
-    EXPECT_EQ(l.rowEdges.back().bottom, 666);  // 3 past the card
+    EXPECT_EQ(l.rowEdges.back().bottom, 666);  // inside the card
 
     const ClientLayout shorter = layout(1100, 400);
-    EXPECT_EQ(shorter.appsCard.bottom - shorter.appsCard.top, 330);
+    EXPECT_EQ(shorter.appsCard.bottom - shorter.appsCard.top, 368);
     EXPECT_EQ(shorter.rowHeight, 44);
-    EXPECT_EQ(shorter.rowEdges.back().bottom - shorter.appsCard.top, 358);
     ASSERT_EQ(shorter.rows.size(), 7u);
+    EXPECT_LE(shorter.rowEdges.back().bottom, shorter.appsCard.bottom);
+
+    // Exactly tall enough: nothing to scroll, the card ends at the bottom margin.
+    const ClientLayout fits = layout(1100, 694);
+    EXPECT_EQ(fits.appsCard.bottom, 676);
+    EXPECT_EQ(fits.rowEdges.back().bottom, 666);
 }
 
 TEST(ClientLayoutTest, NarrowAreaGivesWidthOne) {
@@ -186,6 +233,119 @@ TEST(ClientLayoutTest, At120SumsOfRoundedLengthsDifferFromRoundedSums) {
     EXPECT_EQ(l.rows[0].name, (Box{60, 455, 734, 23}));
     EXPECT_EQ(l.rows[0].connect, (Box{817, 461, 135, 38}));
     EXPECT_EQ(l.rows[0].install, (Box{1092, 461, 153, 38}));
+}
+
+// A scrolled page is the unscrolled one moved up; the offset stays within the page.
+TEST(ClientLayoutTest, ScrollingMovesEveryBoxAndStopsAtThePageEnds) {
+    LayoutInput in{1100, 500, 96, kRows};
+    const ClientLayout top = *layoutClient(in);
+    EXPECT_EQ(top.pageHeight, 694);
+    struct Case {
+        int asked;
+        int used;
+    };
+    for (const Case& c : {Case{0, 0}, Case{60, 60}, Case{194, 194}, Case{500, 194}, Case{-30, 0}}) {
+        in.scrollOffset = c.asked;
+        const ClientLayout l = *layoutClient(in);
+        EXPECT_EQ(l.scrollOffset, c.used) << c.asked;
+        const int d = c.used;
+        EXPECT_EQ(l.title.y, top.title.y - d);
+        EXPECT_EQ(l.keyEdit.y, top.keyEdit.y - d);
+        EXPECT_EQ(l.metricValues[3].y, top.metricValues[3].y - d);
+        EXPECT_EQ(l.activity.y, top.activity.y - d);
+        EXPECT_EQ(l.rows[6].more.y, top.rows[6].more.y - d);
+        EXPECT_EQ(l.rows[6].more.x, top.rows[6].more.x);
+        EXPECT_EQ(l.appsCard.bottom, top.appsCard.bottom - d);
+        EXPECT_EQ(l.rowEdges[6].top, top.rowEdges[6].top - d);
+        EXPECT_EQ(l.accentBar.top, top.accentBar.top - d);
+    }
+    // Scrolled to the end, the last row's bottom margin ends the client area.
+    in.scrollOffset = 10000;
+    EXPECT_EQ(layoutClient(in)->appsCard.bottom, 500 - 18);
+    // A client area tall enough has nothing to scroll.
+    in.height = 800;
+    EXPECT_EQ(layoutClient(in)->scrollOffset, 0);
+}
+
+// Long messages wrap: their boxes grow to the measured height, the key card grows
+// with the inline message, and the rows move down below a tall activity line.
+TEST(ClientLayoutTest, WrappedMessagesGrowTheirBoxesAndPushTheRestDown) {
+    const ClientLayout plain = layout(1100, 760);
+    struct Case {
+        int inlineText, activityText;
+        int inlineH, keyCardGrowth, activityH, rowShift;
+    };
+    for (const Case& c : {
+             Case{0, 0, 48, 0, 24, 0},
+             Case{32, 16, 48, 0, 24, 0},   // two lines and one fit as designed
+             Case{64, 0, 64, 0, 24, 0},    // four lines: the box grows inside the card
+             Case{96, 0, 96, 32, 24, 32},  // six: the card grows by 62 + 96 + 16 − 142
+             Case{0, 48, 48, 0, 48, 21},   // a three-line activity: rows start at 325 + 48 + 6
+         }) {
+        LayoutInput in{1100, 760, 96, kRows};
+        in.inlineTextHeight = c.inlineText;
+        in.activityTextHeight = c.activityText;
+        const ClientLayout l = *layoutClient(in);
+        EXPECT_EQ(l.inlineMessage.height, c.inlineH) << c.inlineText;
+        EXPECT_EQ(l.inlineMessage.y, plain.inlineMessage.y);
+        EXPECT_EQ(l.keyCard.bottom - plain.keyCard.bottom, c.keyCardGrowth) << c.inlineText;
+        EXPECT_EQ(l.metricsCard.top - plain.metricsCard.top, c.keyCardGrowth);
+        EXPECT_EQ(l.activity.height, c.activityH) << c.activityText;
+        EXPECT_EQ(l.rowEdges[0].top - plain.rowEdges[0].top, c.rowShift) << c.activityText;
+        EXPECT_LE(l.inlineMessage.y + l.inlineMessage.height, l.keyCard.bottom);
+        EXPECT_LE(l.activity.y + l.activity.height, l.rowEdges[0].top);
+        EXPECT_LE(l.rowEdges.back().bottom, l.appsCard.bottom);
+    }
+}
+
+// The first window on common laptop and desktop screens at 100–200 %: it lies
+// inside the work area, its minimum fits there too, and every row can be
+// scrolled into the client area, with no scrolling where the page fits.
+TEST(ClientLayoutTest, EveryRowIsReachableOnCommonScreensAndScales) {
+    struct Screen {
+        int width, height;
+    };
+    for (const Screen screen : {Screen{1366, 768}, Screen{1920, 1080}, Screen{2560, 1440}}) {
+        for (const unsigned dpi : {96u, 120u, 144u, 168u, 192u}) {
+            const std::string where = std::to_string(screen.width) + "x" +
+                                      std::to_string(screen.height) + " at " + std::to_string(dpi);
+            // A bottom taskbar, and a Windows 10 frame around the client area.
+            const Edges work{0, 0, screen.width, screen.height - scaleLength(48, dpi)};
+            const Edges window = initialWindowRect(dpi, work);
+            EXPECT_GE(window.left, work.left) << where;
+            EXPECT_GE(window.top, work.top) << where;
+            EXPECT_LE(window.right, work.right) << where;
+            EXPECT_LE(window.bottom, work.bottom) << where;
+            const TrackingSize minimum = minimumTrackingSize(dpi, work.right, work.bottom);
+            EXPECT_LE(minimum.height, work.bottom - work.top) << where;
+            EXPECT_LE(minimum.width, work.right - work.left) << where;
+
+            for (const int windowHeight : {window.bottom - window.top, minimum.height}) {
+                const int clientW = window.right - window.left - 2 * scaleLength(8, dpi);
+                const int clientH = windowHeight - scaleLength(31, dpi) - scaleLength(8, dpi);
+                LayoutInput in{clientW, clientH, dpi, kRows};
+                const ClientLayout first = *layoutClient(in);
+                in.scrollOffset = 1 << 20;
+                const ClientLayout last = *layoutClient(in);
+                EXPECT_EQ(first.scrollOffset, 0) << where;
+                EXPECT_EQ(last.scrollOffset, std::max(0, first.pageHeight - clientH)) << where;
+                EXPECT_GE(first.title.y, 0) << where;
+                EXPECT_GE(first.keyCard.top, 0) << where;
+                ASSERT_EQ(last.rows.size(), 7u);
+                const Box& hermes = last.rows[6].more;
+                EXPECT_GE(hermes.y, 0) << where;
+                EXPECT_LE(hermes.y + hermes.height, clientH) << where;
+                EXPECT_LE(last.rowEdges[6].bottom, last.appsCard.bottom) << where;
+                EXPECT_LE(last.appsCard.bottom, clientH) << where;
+                // Row buttons never overlap the name column.
+                EXPECT_GT(first.rows[0].name.width, 1) << where;
+                if (first.pageHeight <= clientH) {
+                    EXPECT_EQ(last.scrollOffset, 0) << where;
+                    EXPECT_EQ(last.appsCard, first.appsCard) << where;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

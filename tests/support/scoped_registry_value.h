@@ -40,6 +40,10 @@ public:
                        static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     }
 
+    void setDword(DWORD value) {
+        RegSetValueExW(key_, name_.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+
 private:
     HKEY key_;
     std::wstring name_;

@@ -2,6 +2,10 @@
 // DPI changes, the smallest size, and screenshots to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "../support/scoped_registry_value.h"
 #include "client_fixture.h"
 #include "core/client_layout.h"
 #include "test_gateway.h"
@@ -10,6 +14,9 @@ namespace tovi {
 // Boxes in failure messages as x,y width×height.
 void PrintTo(const Box& b, std::ostream* os) {
     *os << b.x << "," << b.y << " " << b.width << "x" << b.height;
+}
+void PrintTo(const Edges& e, std::ostream* os) {
+    *os << "[" << e.left << ", " << e.top << ", " << e.right << ", " << e.bottom << "]";
 }
 }  // namespace tovi
 
@@ -203,6 +210,142 @@ TEST_F(ClientWindowTest, CannotBeMadeSmallerThanItsMinimum) {
     r = windowRect(run().window());
     EXPECT_EQ(r.right - r.left, 1410);
     EXPECT_EQ(r.bottom - r.top, 1080);
+}
+
+// The screen's DPI as Wine reads it at a program's start, for the Clients started
+// while the object lives.
+class ScopedSystemDpi {
+  public:
+    explicit ScopedSystemDpi(unsigned dpi) { value_.setDword(dpi); }
+
+  private:
+    testing_support::ScopedRegistryValue value_{HKEY_CURRENT_USER, L"Control Panel\\Desktop",
+                                                L"LogPixels"};
+};
+
+RECT workArea() {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+bool insideClientArea(HWND window, HWND control) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const RECT r = childRect(window, control);
+    return r.top >= 0 && r.bottom <= client.bottom && r.left >= 0 && r.right <= client.right;
+}
+
+// The Client started on a screen of 100 % to 200 %: the first window lies
+// inside the work area at the size designed for the DPI (as much of it as fits),
+// Tab reaches every row with the focused control scrolled into view, Page Down
+// and the wheel scroll a page taller than the window, and a page that fits shows
+// no scroll bar and the unscrolled layout.
+class ClientScaleTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ClientScaleTest, FirstWindowFitsTheScreenAndEveryRowIsReachable) {
+    const unsigned dpi = GetParam();
+    ScopedSystemDpi systemDpi(dpi);
+    ClientProfile profile;
+    ClientRun run(profile);
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.waitForDetection());
+    HWND window = run.window();
+
+    const RECT work = workArea();
+    const RECT r = windowRect(window);
+    const Edges expected = initialWindowRect(dpi, {work.left, work.top, work.right, work.bottom});
+    EXPECT_EQ((Edges{r.left, r.top, r.right, r.bottom}), expected) << "at " << dpi;
+    RECT client{};
+    GetClientRect(window, &client);
+    const auto page = layoutClient(client.right, client.bottom, dpi, static_cast<int>(kRowCount));
+    ASSERT_TRUE(page);
+    const bool scrolls = page->pageHeight > client.bottom;
+    std::printf("at %u DPI on %ldx%ld: window %ldx%ld at (%ld, %ld), client %ldx%ld, page %d\n",
+                dpi, work.right - work.left, work.bottom - work.top, r.right - r.left,
+                r.bottom - r.top, r.left, r.top, client.right, client.bottom, page->pageHeight);
+    EXPECT_EQ((GetWindowLongW(window, GWL_STYLE) & WS_VSCROLL) != 0, scrolls);
+    if (!scrolls) expectLaidOut(run, dpi);
+
+    // Tab walks down to the last row; every control it stops on is in view.
+    ASSERT_TRUE(waitUntil([&] { return run.focused() == run.control(kKeyEdit); }));
+    HWND last = run.row(kHermes, kRowMore);
+    for (int presses = 0; presses < 40 && run.focused() != last; ++presses) {
+        HWND before = run.focused();
+        pressKey(before, VK_TAB);
+        ASSERT_TRUE(waitUntil([&] { return run.focused() != before; })) << text(before);
+        EXPECT_TRUE(waitUntil([&] { return insideClientArea(window, run.focused()); }))
+            << text(run.focused()) << " out of view at " << dpi;
+    }
+    ASSERT_EQ(run.focused(), last);
+    EXPECT_TRUE(insideClientArea(window, run.row(kHermes, kRowName)));
+    EXPECT_TRUE(insideClientArea(window, run.row(kHermes, kRowStatus)));
+    if (!scrolls) return;
+
+    // Back to the top with Tab's wrap, then down a page with the key and with the wheel.
+    pressKey(last, VK_TAB);
+    ASSERT_TRUE(waitUntil([&] { return run.focused() == run.control(kKeyEdit); }));
+    EXPECT_TRUE(waitUntil([&] { return insideClientArea(window, run.control(kTitle)); }));
+    const int titleTop = childRect(window, run.control(kTitle)).top;
+    pressKey(run.control(kKeyEdit), VK_NEXT);
+    EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top < titleTop; }));
+    // A page is enough to reach the last row here.
+    EXPECT_TRUE(waitUntil([&] { return insideClientArea(window, run.row(kHermes, kRowMore)); }));
+    pressKey(run.control(kKeyEdit), VK_PRIOR);
+    EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top == titleTop; }));
+    PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top < titleTop; }));
+    PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(5 * WHEEL_DELTA)), 0);
+    EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top == titleTop; }));
+    run.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ClientScaleTest, ::testing::Values(96u, 120u, 144u, 168u, 192u),
+                         [](const auto& param) { return "dpi" + std::to_string(param.param); });
+
+// The height a label of this width needs for text, wrapped in the Client's small font.
+int wrappedHeight(const std::string& text, int width, unsigned dpi) {
+    platform::unique_hfont font(CreateFontW(fontHeight(9, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                            CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                            DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.get());
+    const std::wstring wide = platform::utf16(text);
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, wide.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return box.bottom;
+}
+
+// The purchase page that cannot be opened: the message names the seller whole,
+// wrapped over as many lines as it needs, and the figures stay below it.
+TEST_F(ClientWindowTest, TelegramFailureIsShownWhole) {
+    // No program opens https addresses: ShellExecute fails.
+    testing_support::ScopedRegistryValue opener(HKEY_CLASSES_ROOT, L"https\\shell\\open\\command",
+                                                L"");
+    opener.setExpandable("C:\\nowhere\\no-browser.exe \"%1\"");
+    click(run().control(kTelegram));
+    const std::string failure = "Не удалось открыть Telegram. Напишите продавцу: @tamrisel";
+    ASSERT_TRUE(waitForText(run().control(kInline), failure));
+    HWND label = run().control(kInline);
+    const LONG style = GetWindowLongW(label, GWL_STYLE);
+    EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT) << "the message must wrap";
+    EXPECT_EQ(style & SS_ELLIPSISMASK, 0) << "the message must not be cut";
+    const Box box = boxOf(run().window(), label);
+    std::printf("the message in a label %d wide needs %d pixels\n", box.width,
+                wrappedHeight(failure, box.width, 96));
+    EXPECT_TRUE(waitUntil([&] {
+        return boxOf(run().window(), label).height >= wrappedHeight(failure, box.width, 96);
+    })) << boxOf(run().window(), label).height
+        << " < " << wrappedHeight(failure, box.width, 96);
+    EXPECT_LE(childRect(run().window(), label).bottom,
+              childRect(run().window(), run().control(kCaption3)).top);
+    // A picture to look at.
+    const Status saved =
+        saveScreenshot(run().window(), screenshotFolder() / "client-telegram-failure.bmp");
+    EXPECT_TRUE(saved.ok()) << saved.text();
 }
 
 // Pictures of the window to compare by eye with the design: compact and tall, at
