@@ -50,7 +50,8 @@ Status runAction(const ActionJob& job) {
 }  // namespace
 
 void MainWindow::startAgentAction(const std::string& agentID, AgentAction action) {
-    if (agentBusy(agentID)) return;
+    // A closed window starts nothing more (a row menu may have been open meanwhile).
+    if (closing_ || agentBusy(agentID)) return;
     std::optional<Agent> record = agentByID(agentID);
     if (!record) return;
     ActionJob job{agentID, action, {}, std::move(*record)};

@@ -1,7 +1,8 @@
 #include "client/single_instance.h"
 
-#include <sddl.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <sddl.h>
 
 #include <string>
 #include <vector>
