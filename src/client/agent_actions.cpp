@@ -50,7 +50,8 @@ Status runAction(const ActionJob& job) {
 }  // namespace
 
 void MainWindow::startAgentAction(const std::string& agentID, AgentAction action) {
-    if (agentBusy(agentID)) return;
+    // A closed window starts nothing more (a row menu may have been open meanwhile).
+    if (closing_ || agentBusy(agentID)) return;
     std::optional<Agent> record = agentByID(agentID);
     if (!record) return;
     ActionJob job{agentID, action, {}, std::move(*record)};
@@ -64,6 +65,7 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
         job.key = std::move(*key);
     }
     setAgentBusy(agentID, true);
+    runningActions_[agentID] = RunningAction{action, job.record.Name};
     rowFreshness_.actionStarted(agentID);
     showActivity(actionBusyText(action, job.record.Name), false);
     if (const AgentRow* row = findRow(agentID)) setText(row->status, kActionRunningText);
@@ -75,9 +77,14 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
         agents::AgentState state = agents::detectOneAgent(job.record);
         postUI([this, agentID = job.agentID, name = job.record.Name, outcome,
                 success = std::move(success), state = std::move(state)] {
+            runningActions_.erase(agentID);
             setAgentBusy(agentID, false);
             updateAgentRow(state);
-            if (!outcome) {
+            returnFocusToRow(agentID);
+            // A closed window shows what it still waits for, and goes with the last one.
+            if (closing_) {
+                closeWhenActionsEnd();
+            } else if (!outcome) {
                 showActivity(actionErrorText(name, outcome.text()), true);
             } else {
                 showActivity(success, false);
@@ -85,7 +92,9 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
         });
     });
     if (!started) {
+        runningActions_.erase(agentID);
         setAgentBusy(agentID, false);
+        returnFocusToRow(agentID);
         showActivity(actionErrorText(name, "не удалось запустить операцию"), true);
     }
 }

@@ -34,5 +34,11 @@ inline int actionCommandId(int row, AgentAction action) {
 
 // Posted once for every function queued for the UI thread.
 inline constexpr UINT kUiQueueMessage = WM_APP + 1;
+// Sent by a second start of the Client to the running one: restore the window and
+// come to the front.
+inline constexpr UINT kComeToFrontMessage = WM_APP + 2;
+
+// The main window's class; a second start finds the running Client by it.
+inline constexpr wchar_t kMainWindowClass[] = L"ToviHubMainWindowV3";
 
 }  // namespace tovi::client

@@ -4,6 +4,7 @@
 
 #include "client/background.h"
 #include "client/main_window.h"
+#include "client/single_instance.h"
 #include "platform/process.h"
 
 namespace {
@@ -36,6 +37,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // This thread is the UI thread for the whole run.
     becomeDpiAware();
     setAppUserModelId();
+    // One Client per user: a second start brings the running one to the front.
+    if (!becomeTheOnlyClient()) return 0;
     static MainWindow window;  // outlives the loop: abandoned tasks hold its address
     if (!window.create(instance)) return 0;
     window.loadStoredKeyIntoPanel();

@@ -17,7 +17,6 @@ namespace tovi::client {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"ToviHubMainWindowV3";
 constexpr wchar_t kWindowTitle[] = L"tovi.hub";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr wchar_t kPasswordChar = 0x25CF;
@@ -50,15 +49,15 @@ bool MainWindow::create(HINSTANCE instance) {
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = theme_.brushWindow();
-    wc.lpszClassName = kWindowClass;
+    wc.lpszClassName = kMainWindowClass;
     if (!RegisterClassExW(&wc)) {
         message(nullptr, "Не удалось зарегистрировать окно tovi.hub.", MB_ICONERROR);
         return false;
     }
     // The object rides along as the creation parameter, so that the messages sent
     // during creation (the minimum size among them) already reach it.
-    HWND window = CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowStyle, 80, 50, 1120, 840,
-                                  nullptr, nullptr, instance, this);
+    HWND window = CreateWindowExW(0, kMainWindowClass, kWindowTitle, kWindowStyle, 80, 50, 1120,
+                                  840, nullptr, nullptr, instance, this);
     if (!window) {
         message(nullptr, "Не удалось создать главное окно tovi.hub.", MB_ICONERROR);
         return false;
@@ -138,6 +137,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     // One line per message.
     // clang-format off
     switch (msg) {
+        case WM_CLOSE: return self->onClose();
         case WM_DESTROY: return self->onDestroy();
         case WM_SIZE: return self->onSize();
         case WM_PAINT: return self->onPaint();
@@ -151,6 +151,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         case kUiQueueMessage: return self->onUiQueue();
         case WM_VSCROLL: return self->onVScroll(wParam);
         case WM_MOUSEWHEEL: return self->onMouseWheel(wParam);
+        case kComeToFrontMessage: return self->onComeToFront();
         default: return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     // clang-format on

@@ -65,6 +65,8 @@ class MainWindow {
 
   private:
     // Message handlers (one per message of the window procedure).
+    LRESULT onClose();
+    LRESULT onComeToFront();
     LRESULT onDestroy();
     LRESULT onSize();
     LRESULT onPaint();
@@ -131,6 +133,15 @@ class MainWindow {
     // Agent actions.
     void startAgentAction(const std::string& agentID, AgentAction action);
 
+    // Closing while agent actions run: the window stays until the last one ends.
+    bool anyAgentBusy() const;
+    void disableAllControls();
+    void closeWhenActionsEnd();
+
+    // The keyboard focus around a busy row.
+    void moveFocusOffRow(const AgentRow& row);
+    void returnFocusToRow(const std::string& agentID);
+
     HWND hwnd_ = nullptr;
     unsigned dpi_ = kBaseDpi;
     Theme theme_;
@@ -161,6 +172,15 @@ class MainWindow {
     bool keyShown_ = false;
     bool keyBusy_ = false;
     std::map<std::string, bool, std::less<>> agentBusy_;
+    std::map<std::string, RunningAction, std::less<>> runningActions_;  // by agent ID
+    bool closing_ = false;  // the user closed the window; it waits for runningActions_
+    // A row whose button had the keyboard when it became busy: that button, and
+    // the control the keyboard was moved to.
+    struct MovedFocus {
+        HWND rowButton = nullptr;
+        HWND movedTo = nullptr;
+    };
+    std::map<std::string, MovedFocus, std::less<>> rowFocus_;
     RowFreshness rowFreshness_;
     platform::unique_hicon bigIcon_, smallIcon_;
     HWND focusBeforeDeactivation_ = nullptr;

@@ -1,4 +1,6 @@
 // The inline message, the activity line, busy states and agent rows.
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,13 @@
 #include "core/action_texts.h"
 
 namespace tovi::client {
+
+namespace {
+
+// More than the window's controls: a walk of the tab order ends within it.
+constexpr int kMaxTabSteps = 256;
+
+}  // namespace
 
 void MainWindow::showInline(std::string_view text, bool isError) {
     setText(inlineLabel_, text);
@@ -38,9 +47,10 @@ void MainWindow::setKeyBusy(bool busy) {
         keyFocusBeforeBusy_ =
             (focus == keyEdit_ || focus == connectKeyButton_ || focus == refreshButton_) ? focus
                                                                                          : nullptr;
-    EnableWindow(connectKeyButton_, !busy);
-    EnableWindow(refreshButton_, !busy);
-    EnableWindow(keyEdit_, !busy);
+    // A closed window waiting for agent actions keeps every control off.
+    EnableWindow(connectKeyButton_, !busy && !closing_);
+    EnableWindow(refreshButton_, !busy && !closing_);
+    EnableWindow(keyEdit_, !busy && !closing_);
     if (!busy && keyFocusBeforeBusy_ && (!focus || focus == hwnd_) && GetActiveWindow() == hwnd_) {
         SetFocus(keyFocusBeforeBusy_);
     }
@@ -51,13 +61,47 @@ void MainWindow::setAgentBusy(const std::string& agentID, bool busy) {
     agentBusy_[agentID] = busy;
     const AgentRow* row = findRow(agentID);
     if (!row) return;
+    // Disabling the focused button would leave the keyboard focus nowhere.
+    if (busy) moveFocusOffRow(*row);
     for (HWND button : {row->connect, row->launch, row->install, row->more}) {
-        // Disabling the focused button would leave the keyboard focus nowhere.
-        if (busy && button && GetFocus() == button) {
-            SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
-        }
-        EnableWindow(button, !busy);
+        EnableWindow(button, !busy && !closing_);
     }
+}
+
+void MainWindow::moveFocusOffRow(const AgentRow& row) {
+    const HWND buttons[] = {row.connect, row.launch, row.install, row.more};
+    const auto onRow = [&](HWND control) {
+        return std::find(std::begin(buttons), std::end(buttons), control) != std::end(buttons);
+    };
+    HWND focus = GetFocus();
+    if (!focus || !onRow(focus)) return;
+    // The next control Tab would reach that stays enabled: past the row's own buttons.
+    HWND next = focus;
+    for (int step = 0; step < kMaxTabSteps; ++step) {
+        next = GetNextDlgTabItem(hwnd_, next, FALSE);
+        if (!next || next == focus) {
+            next = nullptr;
+            break;
+        }
+        if (!onRow(next)) break;
+    }
+    rowFocus_[row.agentID] = MovedFocus{focus, next};
+    SetFocus(next ? next : hwnd_);
+}
+
+void MainWindow::returnFocusToRow(const std::string& agentID) {
+    const auto found = rowFocus_.find(agentID);
+    if (found == rowFocus_.end()) return;
+    const MovedFocus moved = found->second;
+    rowFocus_.erase(found);
+    if (closing_ || !IsWindowEnabled(moved.rowButton)) return;
+    HWND parked = moved.movedTo ? moved.movedTo : hwnd_;
+    // Only when the user has left the keyboard where the row put it.
+    if (GetActiveWindow() != hwnd_) {
+        if (focusBeforeDeactivation_ == parked) focusBeforeDeactivation_ = moved.rowButton;
+        return;
+    }
+    if (GetFocus() == parked) SetFocus(moved.rowButton);
 }
 
 bool MainWindow::agentBusy(const std::string& agentID) const {
@@ -83,7 +127,7 @@ void MainWindow::updateAgentRow(const agents::AgentState& state) {
     setStaticVisual(row->status, theme_.brushCard(), kColorCard, colour);
     setText(row->install, view.installCaption);
     InvalidateRect(row->install, nullptr, FALSE);
-    EnableWindow(row->launch, view.launchable && !agentBusy(state.Agent.ID));
+    EnableWindow(row->launch, view.launchable && !agentBusy(state.Agent.ID) && !closing_);
 }
 
 void MainWindow::refreshAgentsAsync() {

@@ -1,5 +1,7 @@
 #include "core/action_texts.h"
 
+#include "core/text.h"
+
 namespace tovi {
 
 namespace {
@@ -53,6 +55,20 @@ std::string actionErrorText(std::string_view name, std::string_view error) {
     std::string out(name);
     out += ": ";
     out += error;
+    return out;
+}
+
+std::string finishingText(std::span<const RunningAction> running) {
+    std::string out;
+    for (const RunningAction& r : running) {
+        const AgentActionWords& w = actionWords(r.action);
+        if (w.busyPrefix.empty()) continue;
+        out += out.empty() ? "Завершаю: " : ", ";
+        // Inside the sentence the verb is in lower case; the agent's name is kept as it is.
+        out += unicodeLower(w.busyPrefix);
+        out += r.name;
+    }
+    if (!out.empty()) out += "… Окно закроется само";
     return out;
 }
 

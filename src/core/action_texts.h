@@ -42,6 +42,16 @@ std::string actionSuccessText(AgentAction action, std::string_view name);
 // A failed action as the user reads it: "Claude Code: команда npm не найдена".
 std::string actionErrorText(std::string_view name, std::string_view error);
 
+// An action still running while the window waits to close.
+struct RunningAction {
+    AgentAction action;
+    std::string name;
+};
+
+// The line a closing window shows until its running actions end: "Завершаю:
+// устанавливаю OpenClaw, подключаю Hermes… Окно закроется само". Empty for none.
+std::string finishingText(std::span<const RunningAction> running);
+
 // "Найдено приложений: 3 из 7".
 std::string foundAgentsText(int installed, int total);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <vector>
 
 namespace tovi {
 namespace {
@@ -49,6 +50,25 @@ TEST(ActionTextsTest, EveryActionWithItsPlaceCaptionAndTexts) {
 TEST(ActionTextsTest, ErrorIsTheNameAndTheTextUnchanged) {
     EXPECT_EQ(actionErrorText("Claude Code", "команда npm не найдена"), "Claude Code: команда npm не найдена");
     EXPECT_EQ(actionErrorText("Hermes", ""), "Hermes: ");
+}
+
+TEST(ActionTextsTest, FinishingNamesEveryRunningActionInLowerCase) {
+    struct Case {
+        std::vector<RunningAction> running;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{AgentAction::install, "OpenClaw"}},
+         "Завершаю: устанавливаю OpenClaw… Окно закроется само"},
+        {{{AgentAction::backup, "Claude Code"}, {AgentAction::configure, "Hermes"}},
+         "Завершаю: создаю резервную копию Claude Code, подключаю Hermes… Окно закроется само"},
+        // "more" runs nothing and is never waited for.
+        {{{AgentAction::more, "Hermes"}}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(finishingText(c.running), c.text);
+    }
 }
 
 TEST(ActionTextsTest, FoundAgentsCount) {

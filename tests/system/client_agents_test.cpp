@@ -1,6 +1,7 @@
 // Agent rows driven as a user does: connect, install, launch, backup and restore
-// from the row menu, a busy row, closing while an install runs, and a start-up
-// detection that finishes after the user has already acted.
+// from the row menu, a busy row and the keyboard around it, closing while an
+// install runs, and a start-up detection that finishes after the user has
+// already acted.
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
@@ -167,25 +168,80 @@ TEST_F(ClientAgentsTest, SecondClickOnABusyRowDoesNothing) {
     EXPECT_TRUE(isEnabled(run().row(kOpenClaw, kRowMore)));
 }
 
-TEST_F(ClientAgentsTest, ClosingWhileAnInstallRunsLetsItFinish) {
-    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 8000}}}});
+TEST_F(ClientAgentsTest, ClosingWhileAnInstallRunsKeepsTheWindowUntilItEnds) {
+    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 10000}}}});
     start();
     click(run().row(kOpenClaw, kRowInstall));
     ASSERT_TRUE(waitUntil([&] { return !runsWith("npm", {"install", "-g", "openclaw"}).empty(); }));
     const DWORD npm = runsWith("npm", {"install", "-g", "openclaw"})[0]["pid"].get<DWORD>();
-    PostMessageW(run().window(), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(waitUntil([&] { return !IsWindow(run().window()); }));
-    // The window is gone, the installer still runs, and the Client waits for it.
     HANDLE installer = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, npm);
     ASSERT_NE(installer, nullptr);
+    PostMessageW(run().window(), WM_CLOSE, 0, 0);
+    // The window stays, says what it waits for and takes no command meanwhile.
+    ASSERT_TRUE(waitForActivity("Завершаю: устанавливаю OpenClaw… Окно закроется само"));
+    EXPECT_TRUE(isVisible(run().window()));
+    for (size_t control : {kKeyEdit, kShowKey, kConnectKey, kRefresh, kTelegram}) {
+        EXPECT_FALSE(isEnabled(run().control(control))) << control;
+    }
+    for (size_t agent = 0; agent < kRowCount; ++agent) {
+        for (size_t field : {kRowConnect, kRowLaunch, kRowInstall, kRowMore}) {
+            EXPECT_FALSE(isEnabled(run().row(agent, field))) << agent << "/" << field;
+        }
+    }
+    // Closing again changes nothing; a second start brings this window forward and ends.
+    PostMessageW(run().window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(startAnotherClient(profile_), 0u);
+    EXPECT_TRUE(isVisible(run().window()));
+    EXPECT_EQ(run().textOf(kActivity), "Завершаю: устанавливаю OpenClaw… Окно закроется само");
     EXPECT_EQ(WaitForSingleObject(installer, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    EXPECT_TRUE(run().process().running());
+    EXPECT_EQ(runsWith("npm", {"install", "-g", "openclaw"}).size(), 1u);
+    // The install ends: the window goes, and the Client with it.
     EXPECT_EQ(run().process().waitForExit(seconds(30)), 0u);
+    EXPECT_FALSE(IsWindow(run().window()));
     EXPECT_EQ(WaitForSingleObject(installer, 0), static_cast<DWORD>(WAIT_OBJECT_0));
     DWORD code = 99;
     GetExitCodeProcess(installer, &code);
     EXPECT_EQ(code, 0u);  // it ran to its end, nobody ended it
     CloseHandle(installer);
+}
+
+// Enter on a row button makes the row busy: the keyboard moves on to the next
+// control that can take it, and comes back when the action ends unless the user
+// has moved it meanwhile.
+TEST_F(ClientAgentsTest, EnterOnARowButtonKeepsTheKeyboardInTheWindow) {
+    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 3000}}}});
+    profile_.configureStandin("pipx", {{"*", {{"sleep_ms", 3000}}}});
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    struct Case {
+        size_t agent;
+        const char* done;
+        HWND movedTo;    // where the keyboard goes while the row is busy
+        HWND userMoves;  // where the user puts it meanwhile, or nowhere
+    };
+    const Case cases[] = {
+        {kOpenClaw, "OpenClaw установлен или обновлён", run().row(kHermes, kRowConnect), nullptr},
+        // The last row's next control is the first of the window.
+        {kHermes, "Hermes установлен или обновлён", run().control(kKeyEdit), nullptr},
+        {kOpenClaw, "OpenClaw установлен или обновлён", run().row(kHermes, kRowConnect),
+         run().control(kTelegram)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.done);
+        HWND button = run().row(c.agent, kRowInstall);
+        ASSERT_TRUE(focus(button));
+        pressKey(button, VK_RETURN);
+        ASSERT_TRUE(waitUntil([&] { return !isEnabled(button); }));
+        EXPECT_TRUE(waitUntil([&] { return run().focused() == c.movedTo; }))
+            << "focus on " << text(run().focused());
+        if (c.userMoves) {
+            ASSERT_TRUE(focus(c.userMoves));
+        }
+        ASSERT_TRUE(waitForActivity(c.done));
+        HWND back = c.userMoves ? c.userMoves : button;
+        EXPECT_TRUE(waitUntil([&] { return run().focused() == back; }))
+            << "focus on " << text(run().focused());
+    }
 }
 
 // A version probe of the start-up detection dies with the Client, not at its

@@ -166,14 +166,32 @@ class ClientProfile {
     testing_support::ScopedSearchPath searchPath_;
 };
 
+// The Client started in the profile.
+inline Result<Process> startClient(const ClientProfile& profile) {
+    LaunchSpec spec;
+    spec.program = clientExecutable();
+    spec.environment = profile.environment();
+    return Process::start(spec);
+}
+
+// One more start of the Client for the same user, as from a shortcut while one
+// already runs: its exit code, or nothing when it still runs at the deadline (it
+// is ended then).
+inline std::optional<DWORD> startAnotherClient(const ClientProfile& profile,
+                                               milliseconds timeout = kDefaultWait) {
+    auto started = startClient(profile);
+    if (!started) {
+        ADD_FAILURE() << "the second Client did not start: " << started.error().text;
+        return std::nullopt;
+    }
+    return started->waitForExit(timeout);
+}
+
 // The running Client and its controls.
 class ClientRun {
   public:
     explicit ClientRun(const ClientProfile& profile) {
-        LaunchSpec spec;
-        spec.program = clientExecutable();
-        spec.environment = profile.environment();
-        auto started = Process::start(spec);
+        auto started = startClient(profile);
         if (!started) {
             ADD_FAILURE() << "the Client did not start: " << started.error().text;
             return;

@@ -172,6 +172,23 @@ TEST_F(ClientWindowTest, TabWalksTheEntryAndEnabledButtonsInReadingOrder) {
     EXPECT_TRUE(waitForText(run().control(kInline), "Ключ слишком короткий."));
 }
 
+// One Client per user: a second start, from a shortcut or the setup, brings the
+// running one to the front, restored when it was minimised, and ends.
+TEST_F(ClientWindowTest, ASecondStartBringsTheRunningClientForward) {
+    for (const bool minimised : {true, false}) {
+        SCOPED_TRACE(minimised ? "minimised" : "shown");
+        if (minimised) {
+            ShowWindow(run().window(), SW_MINIMIZE);
+            ASSERT_TRUE(waitUntil([&] { return IsIconic(run().window()) != FALSE; }));
+        }
+        EXPECT_EQ(startAnotherClient(profile_, std::chrono::seconds(20)), 0u);
+        EXPECT_TRUE(run().process().running());
+        EXPECT_TRUE(isVisible(run().window()));
+        EXPECT_FALSE(IsIconic(run().window()));
+        EXPECT_EQ(GetForegroundWindow(), run().window());
+    }
+}
+
 TEST_F(ClientWindowTest, LayoutFollowsTheClientAreaAndTheDpi) {
     expectLaidOut(run(), 96);
     HWND edit = run().control(kKeyEdit);
