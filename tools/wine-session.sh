@@ -2,8 +2,9 @@
 # Runs a command inside a prepared Wine session:
 #   tools/wine-session.sh PREFIX_DIR COMMAND [ARGS...]
 # PREFIX_DIR becomes WINEPREFIX (created on first use). When no X display is set,
-# an Xvfb display (large enough for a window at 144 DPI) is started for the command
-# and stopped afterwards. wineserver is
+# or TOVI_OWN_DISPLAY=1 asks for one, an Xvfb display of TOVI_SCREEN (WxHxDEPTH;
+# by default large enough for a window at 144 DPI) is started for the command and
+# stopped afterwards. wineserver is
 # kept warm for the whole command and stopped at the end.
 set -euo pipefail
 prefix=$(realpath -m "$1"); shift
@@ -22,10 +23,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+screen=${TOVI_SCREEN:-2048x1536x24}
+if [ "${TOVI_OWN_DISPLAY:-}" = 1 ]; then unset DISPLAY; fi
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 2048x1536x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
     if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
