@@ -4,6 +4,7 @@
 
 #include "client/background.h"
 #include "client/main_window.h"
+#include "client/start_trace.h"
 #include "platform/process.h"
 
 namespace {
@@ -30,21 +31,26 @@ void setAppUserModelId() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tovi::client;
+    markStartPhase("entry");
     // Before anything can start a program: a bare name is never looked up in the
     // folder the Client was started from. Children inherit the setting.
     (void)tovi::platform::excludeWorkingFolderFromCommandSearch();
     // This thread is the UI thread for the whole run.
     becomeDpiAware();
     setAppUserModelId();
+    markStartPhase("dpi, app id");
     static MainWindow window;  // outlives the loop: abandoned tasks hold its address
     if (!window.create(instance)) return 0;
     window.loadStoredKeyIntoPanel();
+    markStartPhase("stored key");
     window.show();
+    markStartPhase("shown, painted");
     // The icon file is written and read in the background: decoding its images
     // costs as much as showing the window, and the UI thread waits for no file.
     window.loadIconsAsync();
     window.refreshAgentsAsync();
     window.refreshStoredKeyStatus();
+    markStartPhase("tasks started");
     const int status = window.runMessageLoop();
     // An agent action still running (an install, a configuration being written)
     // ends before the process does; status queries are simply abandoned.
