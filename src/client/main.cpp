@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "client/background.h"
+#include "client/first_frame.h"
 #include "client/main_window.h"
 #include "client/start_trace.h"
 #include "platform/process.h"
@@ -45,12 +46,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     markStartPhase("stored key");
     window.show();
     markStartPhase("shown, painted");
-    // The icon file is written and read in the background: decoding its images
-    // costs as much as showing the window, and the UI thread waits for no file.
-    window.loadIconsAsync();
-    window.refreshAgentsAsync();
-    window.refreshStoredKeyStatus();
-    markStartPhase("tasks started");
+    // The background work starts once the first frame is painted, so that it does not
+    // compete with it: the icon file is written and decoded (which costs as much as
+    // showing the window), the agents are probed (which starts programs), the stored
+    // key is checked.
+    afterFirstFrame([] {
+        markStartPhase("first frame painted, idle");
+        window.loadIconsAsync();
+        window.refreshAgentsAsync();
+        window.refreshStoredKeyStatus();
+        markStartPhase("tasks started");
+    });
     const int status = window.runMessageLoop();
     // An agent action still running (an install, a configuration being written)
     // ends before the process does; status queries are simply abandoned.

@@ -31,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPairs = 15;  // counted runs of each program
 constexpr char kClientClass[] = "ToviHubMainWindowV3";
 constexpr char kReferenceClass[] = "ToviBenchReferenceWindow";
+constexpr char kShownMark[] = "shown, painted";
+constexpr char kIdleMark[] = "first frame painted, idle";
 constexpr char kIconSetMark[] = "icon set";
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -173,7 +175,11 @@ std::optional<Sample> measure(const std::filesystem::path& program, const char* 
                 std::chrono::seconds(3));
         s.marks = readMarks(traceFile, startCounter);
         if (s.marks.empty()) std::printf("%s wrote no phase marks\n", program.string().c_str());
-        s.marks.push_back({"message loop to painted idle", s.milliseconds, 0, 0});
+        // The moment the benchmark saw the painted idle window, among the marks.
+        const auto shownMark = std::find_if(s.marks.begin(), s.marks.end(),
+                                            [](const Mark& m) { return m.phase == kShownMark; });
+        s.marks.insert(shownMark == s.marks.end() ? shownMark : shownMark + 1,
+                       {"message loop to painted idle", s.milliseconds, 0, 0});
     }
     process->terminate();
     return s;
@@ -186,7 +192,7 @@ double quantile(std::vector<double> v, double q) {
 
 // Medians per phase, in the order the phases first appear. A phase's time runs
 // from the mark before it on the same thread (the icon marks come from a task
-// started once the window is shown).
+// started once the first frame is painted).
 struct PhaseMedians {
     std::vector<std::string> order;
     std::map<std::string, double> at, takes, ws, wsGrowth, priv, privGrowth;
@@ -214,8 +220,11 @@ PhaseMedians phaseMedians(const std::vector<Sample>& runs) {
             if (icon) {
                 beforeIcon = m;
             } else {
-                before = m;
-                if (m.phase == "shown, painted") beforeIcon = m;
+                // A mark without memory figures (the benchmark's own) keeps the ones before it.
+                before = Mark{m.phase, m.atMilliseconds,
+                              m.workingSet > 0 ? m.workingSet : before.workingSet,
+                              m.workingSet > 0 ? m.privateBytes : before.privateBytes};
+                if (m.phase == kIdleMark) beforeIcon = m;
             }
         }
     }
@@ -260,7 +269,8 @@ void printPhases(const std::vector<Sample>& client, const std::vector<Sample>& r
         "  (ms and MB. The first phase runs from the benchmark's request to create the process:\n"
         "   process creation, the DLLs of the import table, the C++ runtime's start. The icon "
         "phases\n"
-        "   run in the background; the first of them counts from the mark \"shown, painted\".)\n");
+        "   run in the background; the first of them counts from the mark \"first frame painted, "
+        "idle\".)\n");
 }
 
 }  // namespace
