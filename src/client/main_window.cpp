@@ -56,9 +56,9 @@ bool MainWindow::create(HINSTANCE instance) {
         message(nullptr, "Не удалось зарегистрировать окно tovi.hub.", MB_ICONERROR);
         return false;
     }
+    markStartPhase("palette, class");
     // The object rides along as the creation parameter, so that the messages sent
     // during creation (the minimum size among them) already reach it.
-    markStartPhase("palette, class");
     HWND window = CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowStyle, 80, 50, 1120, 840,
                                   nullptr, nullptr, instance, this);
     markStartPhase("window");
