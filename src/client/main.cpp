@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include "client/background.h"
+#include "client/first_frame.h"
 #include "client/main_window.h"
 #include "client/single_instance.h"
+#include "client/start_trace.h"
 #include "platform/process.h"
 
 namespace {
@@ -31,23 +33,33 @@ void setAppUserModelId() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tovi::client;
+    markStartPhase("entry");
     // Before anything can start a program: a bare name is never looked up in the
     // folder the Client was started from. Children inherit the setting.
     (void)tovi::platform::excludeWorkingFolderFromCommandSearch();
     // This thread is the UI thread for the whole run.
     becomeDpiAware();
     setAppUserModelId();
+    markStartPhase("dpi, app id");
     // One Client per user: a second start brings the running one to the front.
     if (!becomeTheOnlyClient()) return 0;
     static MainWindow window;  // outlives the loop: abandoned tasks hold its address
     if (!window.create(instance)) return 0;
     window.loadStoredKeyIntoPanel();
+    markStartPhase("stored key");
     window.show();
-    // The icon file is written and read in the background: decoding its images
-    // costs as much as showing the window, and the UI thread waits for no file.
-    window.loadIconsAsync();
-    window.refreshAgentsAsync();
-    window.refreshStoredKeyStatus();
+    markStartPhase("shown, painted");
+    // The background work starts once the first frame is painted, so that it does not
+    // compete with it: the icon file is written and decoded (which costs as much as
+    // showing the window), the agents are probed (which starts programs), the stored
+    // key is checked.
+    afterFirstFrame([] {
+        markStartPhase("first frame painted, idle");
+        window.loadIconsAsync();
+        window.refreshAgentsAsync();
+        window.refreshStoredKeyStatus();
+        markStartPhase("tasks started");
+    });
     const int status = window.runMessageLoop();
     // An agent action still running (an install, a configuration being written)
     // ends before the process does; status queries are simply abandoned.

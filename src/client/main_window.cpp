@@ -8,6 +8,7 @@
 #include "client/background.h"
 #include "client/icon.h"
 #include "client/ids.h"
+#include "client/start_trace.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
 #include "core/personal_key.h"
@@ -54,10 +55,12 @@ bool MainWindow::create(HINSTANCE instance) {
         message(nullptr, "Не удалось зарегистрировать окно tovi.hub.", MB_ICONERROR);
         return false;
     }
+    markStartPhase("palette, class");
     // The object rides along as the creation parameter, so that the messages sent
     // during creation (the minimum size among them) already reach it.
     HWND window = CreateWindowExW(0, kMainWindowClass, kWindowTitle, kWindowStyle, 80, 50, 1120,
                                   840, nullptr, nullptr, instance, this);
+    markStartPhase("window");
     if (!window) {
         message(nullptr, "Не удалось создать главное окно tovi.hub.", MB_ICONERROR);
         return false;
@@ -68,8 +71,11 @@ bool MainWindow::create(HINSTANCE instance) {
     // for that DPI, inside the monitor's work area.
     fitToWorkArea();
     theme_.recreateFonts(dpi_);
+    markStartPhase("fonts");
     createControls();
+    markStartPhase("controls");
     layoutControls();
+    markStartPhase("layout");
     return true;
 }
 
@@ -97,11 +103,13 @@ void MainWindow::loadIconsAsync() {
         // One image for the title bar and one for the task switcher, each sharp at its size.
         HICON big = loadIcon(GetSystemMetrics(SM_CXICON));
         HICON small = loadIcon(GetSystemMetrics(SM_CXSMICON));
+        markStartPhase("icon written, decoded (task)");
         postUI([this, big, small] {
             bigIcon_.reset(big);
             smallIcon_.reset(small);
             if (big) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
             if (small) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+            markStartPhase("icon set");
         });
     });
 }
