@@ -6,7 +6,7 @@
 set(tovi_delay_imports
   "bcrypt.dll|BCryptCloseAlgorithmProvider BCryptCreateHash BCryptDestroyHash BCryptFinishHash BCryptHashData BCryptOpenAlgorithmProvider"
   "crypt32.dll|CryptProtectData CryptUnprotectData"
-  "winhttp.dll|WinHttpAddRequestHeaders WinHttpCloseHandle WinHttpConnect WinHttpOpen WinHttpOpenRequest WinHttpQueryDataAvailable WinHttpQueryHeaders WinHttpReadData WinHttpReceiveResponse WinHttpSendRequest WinHttpSetOption WinHttpSetTimeouts WinHttpCrackUrl WinHttpQueryOption WinHttpGetIEProxyConfigForCurrentUser"
+  "winhttp.dll|WinHttpAddRequestHeaders WinHttpCloseHandle WinHttpConnect WinHttpOpen WinHttpOpenRequest WinHttpQueryDataAvailable WinHttpQueryHeaders WinHttpReadData WinHttpReceiveResponse WinHttpSendRequest WinHttpSetOption WinHttpSetTimeouts WinHttpCrackUrl WinHttpQueryOption WinHttpGetIEProxyConfigForCurrentUser WinHttpQueryAuthSchemes WinHttpSetCredentials"
   "shell32.dll|ShellExecuteW ShellExecuteExW SHGetKnownFolderPath SHGetFolderPathW CommandLineToArgvW SHFileOperationW")
 set(TOVI_DELAY_LIBS "")
 foreach(entry ${tovi_delay_imports})

@@ -4,6 +4,7 @@
 
 #include "client/background.h"
 #include "client/main_window.h"
+#include "platform/library_search.h"
 #include "platform/process.h"
 
 namespace {
@@ -19,7 +20,7 @@ void becomeDpiAware() {
 
 void setAppUserModelId() {
     using SetIdFn = HRESULT(WINAPI*)(PCWSTR);
-    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    HMODULE shell = tovi::platform::loadSystemLibrary("shell32.dll");
     if (!shell) return;
     const auto setId = reinterpret_cast<SetIdFn>(
         reinterpret_cast<void*>(GetProcAddress(shell, "SetCurrentProcessExplicitAppUserModelID")));
@@ -30,6 +31,9 @@ void setAppUserModelId() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tovi::client;
+    // Before anything loads a library: a library with a system name beside the
+    // Client is never loaded in place of the system's own.
+    tovi::platform::restrictLibrarySearchToSystem();
     // Before anything can start a program: a bare name is never looked up in the
     // folder the Client was started from. Children inherit the setting.
     (void)tovi::platform::excludeWorkingFolderFromCommandSearch();

@@ -169,9 +169,11 @@ class ClientProfile {
 // The running Client and its controls.
 class ClientRun {
   public:
-    explicit ClientRun(const ClientProfile& profile) {
+    // The built Client, or a copy of it elsewhere.
+    explicit ClientRun(const ClientProfile& profile,
+                       const std::filesystem::path& program = clientExecutable()) {
         LaunchSpec spec;
-        spec.program = clientExecutable();
+        spec.program = program;
         spec.environment = profile.environment();
         auto started = Process::start(spec);
         if (!started) {
