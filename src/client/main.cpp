@@ -7,6 +7,7 @@
 #include "client/main_window.h"
 #include "client/single_instance.h"
 #include "client/start_trace.h"
+#include "platform/library_search.h"
 #include "platform/process.h"
 
 namespace {
@@ -22,7 +23,7 @@ void becomeDpiAware() {
 
 void setAppUserModelId() {
     using SetIdFn = HRESULT(WINAPI*)(PCWSTR);
-    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    HMODULE shell = tovi::platform::loadSystemLibrary("shell32.dll");
     if (!shell) return;
     const auto setId = reinterpret_cast<SetIdFn>(
         reinterpret_cast<void*>(GetProcAddress(shell, "SetCurrentProcessExplicitAppUserModelID")));
@@ -33,6 +34,9 @@ void setAppUserModelId() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tovi::client;
+    // Before anything loads a library: a library with a system name beside the
+    // Client is never loaded in place of the system's own.
+    tovi::platform::restrictLibrarySearchToSystem();
     markStartPhase("entry");
     // Before anything can start a program: a bare name is never looked up in the
     // folder the Client was started from. Children inherit the setting.

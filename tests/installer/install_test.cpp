@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "../support/planted_libraries.h"
 #include "platform/files.h"
 #include "platform/system_error.h"
 #include "setup_world.h"
@@ -247,13 +248,20 @@ TEST(InstallTest, InstallFoldersWithSpacesQuotesAndCyrillic) {
     }
 }
 
-TEST(InstallTest, ANonEmptySidecarIsCarriedAndAnEmptyOneIsNot) {
-    SetupWorld world;
-    // The setup as the user received it, in a folder of its own.
+// The setup as the user received it, in a folder of its own (the profile's
+// Downloads); its path.
+std::filesystem::path downloadedSetup(const SetupWorld& world) {
     const auto download = world.profile() / "Downloads";
     const auto setup = download / L"tovi.hub-Установка.exe";
     std::filesystem::create_directories(download);
     std::filesystem::copy_file(setupExecutable(), setup);
+    return setup;
+}
+
+TEST(InstallTest, ANonEmptySidecarIsCarriedAndAnEmptyOneIsNot) {
+    SetupWorld world;
+    const auto setup = downloadedSetup(world);
+    const auto download = setup.parent_path();
 
     writeBytes(download / "tovi.hub.server", "https://gw.example\n");
     installAsUser(setup);
@@ -266,6 +274,18 @@ TEST(InstallTest, ANonEmptySidecarIsCarriedAndAnEmptyOneIsNot) {
     writeBytes(download / "tovi.hub.server", "");
     installAsUser(setup);
     EXPECT_EQ(readBytes(world.installFolder() / "tovi.hub.server"), "https://gw.example\n");
+}
+
+TEST(InstallTest, LibrariesPlantedBesideTheSetupAreNeverLoaded) {
+    SetupWorld world;
+    const auto setup = downloadedSetup(world);
+    const auto download = setup.parent_path();
+    ASSERT_TRUE(
+        testing_support::plantLibraries(standinFolder("planted") / "planted.dll", download));
+
+    EXPECT_EQ(installAsUser(setup), (std::vector<std::string>{kQuestion, kInstalled}));
+    expectInstalledInto(world.installFolder(), setup);
+    EXPECT_EQ(testing_support::loadedPlantedLibraries(download), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -13,53 +13,12 @@
 #include <vector>
 
 #include "../support/scoped_registry_value.h"
+#include "client_controls.h"
 #include "platform/utf16.h"
 #include "ui_driver.h"
 
 namespace tovi::uitest {
 
-// Creation order of the window's children; row r's controls follow at kFirstRow + 6·r.
-enum ClientControl : size_t {
-    kTitle,
-    kTagline,
-    kVersion,
-    kKeyTitle,
-    kKeyHint,
-    kKeyCaption,
-    kKeyEdit,
-    kShowKey,
-    kConnectKey,
-    kRefresh,
-    kTelegram,
-    kKeyState,
-    kKeyDetail,
-    kInline,
-    kCaption0,
-    kCaption1,
-    kCaption2,
-    kCaption3,
-    kBalance,
-    kSpent,
-    kLimit,
-    kExpiry,
-    kAppsTitle,
-    kAppsHint,
-    kActivity,
-    kFirstRow
-};
-enum RowControl : size_t { kRowName, kRowStatus, kRowConnect, kRowLaunch, kRowInstall, kRowMore };
-// Catalogue order of the rows.
-enum AgentIndex : size_t {
-    kChatGpt,
-    kCodexCli,
-    kClaudeDesktop,
-    kClaudeCode,
-    kGrok,
-    kOpenClaw,
-    kHermes
-};
-inline constexpr size_t kRowCount = 7;
-inline constexpr char kWindowClass[] = "ToviHubMainWindowV3";
 inline constexpr char kDevKey[] = "tovi-dev-key-0001";
 
 inline std::string pathText(const std::filesystem::path& p) {
@@ -167,9 +126,11 @@ class ClientProfile {
 };
 
 // The Client started in the profile.
-inline Result<Process> startClient(const ClientProfile& profile) {
+// The built Client, or a copy of it elsewhere.
+inline Result<Process> startClient(const ClientProfile& profile,
+                                   const std::filesystem::path& program = clientExecutable()) {
     LaunchSpec spec;
-    spec.program = clientExecutable();
+    spec.program = program;
     spec.environment = profile.environment();
     return Process::start(spec);
 }
@@ -190,8 +151,9 @@ inline std::optional<DWORD> startAnotherClient(const ClientProfile& profile,
 // The running Client and its controls.
 class ClientRun {
   public:
-    explicit ClientRun(const ClientProfile& profile) {
-        auto started = startClient(profile);
+    explicit ClientRun(const ClientProfile& profile,
+                       const std::filesystem::path& program = clientExecutable()) {
+        auto started = startClient(profile, program);
         if (!started) {
             ADD_FAILURE() << "the Client did not start: " << started.error().text;
             return;
@@ -205,7 +167,7 @@ class ClientRun {
         controls_ = childControls(window_);
     }
 
-    bool ok() const { return window_ && controls_.size() == kFirstRow + 6 * kRowCount; }
+    bool ok() const { return window_ && controls_.size() == kControlCount; }
     HWND window() const { return window_; }
     Process& process() { return *process_; }
     HWND control(size_t index) const {

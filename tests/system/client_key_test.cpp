@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "../support/planted_libraries.h"
 #include "client_fixture.h"
 #include "core/personal_key.h"
 #include "test_gateway.h"
@@ -59,6 +60,26 @@ TEST_F(ClientKeyTest, AcceptedKeyIsShownAndStored) {
     EXPECT_EQ(testing_gateway::header(received[0], "Authorization"),
               std::string("Bearer ") + kDevKey);
     run.close();
+}
+
+// A connect loads the lazily imported libraries (HTTP, data protection, shell).
+TEST_F(ClientKeyTest, LibrariesPlantedBesideTheClientAreNeverLoaded) {
+    const std::filesystem::path folder = profile_.home() / "app";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(clientExecutable(), folder / "tovi.hub.exe");
+    ASSERT_TRUE(testing_support::plantLibraries(
+        buildFolder() / "tests" / "standins" / "planted" / "planted.dll", folder));
+    {
+        ClientRun run(profile_, folder / "tovi.hub.exe");
+        EXPECT_TRUE(run.ok());
+        if (run.ok()) {
+            connect(run, kDevKey, "Ключ подключён и защищён Windows");
+            expectFullAccount(run, kDevKey);
+            EXPECT_TRUE(run.waitForDetection());
+            run.close();
+        }
+    }
+    EXPECT_EQ(testing_support::loadedPlantedLibraries(folder), std::vector<std::string>{});
 }
 
 TEST_F(ClientKeyTest, RestartRefreshesTheStoredKey) {

@@ -1,20 +1,17 @@
 #pragma once
 // The Client's window as a user sees it: its key panel, its figures and its seven
-// agent rows, found from another process. Buttons carry command ids; labels carry
-// none and are told apart by their creation order, checked against the captions
-// that stand among them.
+// agent rows, found from another process by their creation order, checked against
+// the captions that stand among them.
 #include <windows.h>
 
 #include <array>
 #include <string>
 
+#include "client_controls.h"
 #include "core/error.h"
 #include "ui_driver.h"
 
 namespace tovi::uitest {
-
-inline constexpr char kClientWindowClass[] = "ToviHubMainWindowV3";
-inline constexpr int kAgentCount = 7;
 
 struct AgentRowControls {
     HWND name = nullptr;
@@ -39,7 +36,7 @@ struct ClientWindow {
     HWND limit = nullptr;
     HWND expiry = nullptr;
     HWND activity = nullptr;
-    std::array<AgentRowControls, kAgentCount> rows{};
+    std::array<AgentRowControls, kRowCount> rows{};
 };
 
 // The controls of a Client main window, or what did not match.
@@ -47,43 +44,36 @@ inline Result<ClientWindow> clientWindow(HWND window) {
     ClientWindow c;
     c.window = window;
     GetWindowThreadProcessId(window, &c.processId);
-    c.keyEdit = controlById(window, 1001);
-    c.connectKey = controlById(window, 1002);
-    c.refresh = controlById(window, 1003);
-    const std::vector<HWND> labels = childControlsOfClass(window, "Static");
-    // title, tagline, version, key title, hint, caption, state, detail, inline,
-    // four figure captions, four figures, apps title, apps hint, activity, rows.
-    constexpr size_t kFirstRowLabel = 20;
-    if (labels.size() != kFirstRowLabel + 2 * kAgentCount) {
-        return Error{"the window has " + std::to_string(labels.size()) + " labels"};
+    const std::vector<HWND> controls = childControls(window);
+    if (controls.size() != kControlCount) {
+        return Error{"the window has " + std::to_string(controls.size()) + " controls"};
     }
-    if (text(labels[9]) != "ОСТАТОК" || text(labels[12]) != "ДЕЙСТВУЕТ ДО" || text(labels[17]) != "Приложения") {
-        return Error{"the labels are not in the expected order"};
+    if (text(controls[kCaption0]) != "ОСТАТОК" || text(controls[kCaption3]) != "ДЕЙСТВУЕТ ДО" ||
+        text(controls[kAppsTitle]) != "Приложения") {
+        return Error{"the controls are not in the expected order"};
     }
-    c.keyState = labels[6];
-    c.keyDetail = labels[7];
-    c.inlineMessage = labels[8];
-    c.balance = labels[13];
-    c.spent = labels[14];
-    c.limit = labels[15];
-    c.expiry = labels[16];
-    c.activity = labels[19];
-    for (int i = 0; i < kAgentCount; ++i) {
-        AgentRowControls& row = c.rows[static_cast<size_t>(i)];
-        row.name = labels[kFirstRowLabel + 2 * static_cast<size_t>(i)];
-        row.status = labels[kFirstRowLabel + 2 * static_cast<size_t>(i) + 1];
-        row.connect = controlById(window, 2000 + 10 * i);
-        row.launch = controlById(window, 2001 + 10 * i);
-        row.install = controlById(window, 2002 + 10 * i);
-        row.more = controlById(window, 2003 + 10 * i);
+    c.keyEdit = controls[kKeyEdit];
+    c.connectKey = controls[kConnectKey];
+    c.refresh = controls[kRefresh];
+    c.keyState = controls[kKeyState];
+    c.keyDetail = controls[kKeyDetail];
+    c.inlineMessage = controls[kInline];
+    c.balance = controls[kBalance];
+    c.spent = controls[kSpent];
+    c.limit = controls[kLimit];
+    c.expiry = controls[kExpiry];
+    c.activity = controls[kActivity];
+    for (size_t i = 0; i < kRowCount; ++i) {
+        const HWND* row = &controls[kFirstRow + 6 * i];
+        c.rows[i] = {row[kRowName],   row[kRowStatus],  row[kRowConnect],
+                     row[kRowLaunch], row[kRowInstall], row[kRowMore]};
     }
-    if (!c.keyEdit || !c.connectKey || !c.rows.back().more) return Error{"a button is missing"};
     return c;
 }
 
 // The first visible Client main window on the screen, whichever process shows it.
 inline HWND findClientWindow() {
-    const std::wstring cls(kClientWindowClass, kClientWindowClass + sizeof kClientWindowClass - 1);
+    const std::wstring cls(kWindowClass, kWindowClass + sizeof kWindowClass - 1);
     HWND found = FindWindowW(cls.c_str(), nullptr);
     return found && IsWindowVisible(found) ? found : nullptr;
 }

@@ -31,9 +31,9 @@ constexpr milliseconds kActionWait = 120s;  // detection and commands start many
 constexpr char kUserEnvKey[] = "Environment";
 
 // One agent row's name, as the window lists them.
-constexpr const char* kRowNames[kAgentCount] = {"ChatGPT Desktop", "Codex CLI", "Claude Desktop", "Claude Code",
-                                                "Grok Build",      "OpenClaw",  "Hermes"};
-enum Row { kChatGpt, kCodex, kClaudeDesktop, kClaudeCode, kGrok, kOpenClaw, kHermes };
+constexpr const char* kRowNames[kRowCount] = {"ChatGPT Desktop", "Codex CLI",  "Claude Desktop",
+                                              "Claude Code",     "Grok Build", "OpenClaw",
+                                              "Hermes"};
 
 // The version each agent command's stand-in prints.
 const std::map<std::string, std::string> kVersions = {{"codex", "codex-cli 0.46.0"},
@@ -208,18 +208,18 @@ public:
 
     void expectDetected() {
         ASSERT_TRUE(waitForText(client_.activity, "Найдено приложений: 7 из 7", kActionWait)) << text(client_.activity);
-        for (int i = 0; i < kAgentCount; ++i) {
-            const AgentRowControls& row = client_.rows[static_cast<size_t>(i)];
+        for (size_t i = 0; i < kRowCount; ++i) {
+            const AgentRowControls& row = client_.rows[i];
             EXPECT_EQ(text(row.name), kRowNames[i]);
             EXPECT_EQ(text(row.status).rfind("Установлено", 0), 0u) << kRowNames[i] << ": " << text(row.status);
             EXPECT_TRUE(isEnabled(row.launch)) << kRowNames[i];
         }
-        EXPECT_EQ(text(client_.rows[kCodex].status), "Установлено  ·  codex-cli 0.46.0");
+        EXPECT_EQ(text(client_.rows[kCodexCli].status), "Установлено  ·  codex-cli 0.46.0");
         EXPECT_EQ(text(client_.rows[kHermes].status), "Установлено  ·  Hermes Agent v0.4.0");
     }
 
     // Presses a row's button and waits until the action has reported.
-    void act(Row row, HWND button, const std::string& expectedActivity) {
+    void act(AgentIndex row, HWND button, const std::string& expectedActivity) {
         SCOPED_TRACE(kRowNames[row]);
         ASSERT_TRUE(waitUntil([&] { return isEnabled(button); }, kActionWait));
         click(button);
@@ -229,12 +229,12 @@ public:
     }
 
     void connectEveryAgent() {
-        for (int i = 0; i < kAgentCount; ++i) {
-            const Row row = static_cast<Row>(i);
-            ASSERT_NO_FATAL_FAILURE(act(row, client_.rows[static_cast<size_t>(i)].connect,
-                                        std::string(kRowNames[i]) + " подключён"));
-            EXPECT_EQ(text(client_.rows[static_cast<size_t>(i)].status).rfind("Подключено", 0), 0u)
-                << kRowNames[i] << ": " << text(client_.rows[static_cast<size_t>(i)].status);
+        for (size_t i = 0; i < kRowCount; ++i) {
+            const auto row = static_cast<AgentIndex>(i);
+            ASSERT_NO_FATAL_FAILURE(
+                act(row, client_.rows[i].connect, std::string(kRowNames[i]) + " подключён"));
+            EXPECT_EQ(text(client_.rows[i].status).rfind("Подключено", 0), 0u)
+                << kRowNames[i] << ": " << text(client_.rows[i].status);
         }
         const std::string gateway = "http://localhost:" + gatewayPort_ + "/" + tag_ + "/full";
 
