@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "../support/import_table.h"
 #include "setup_world.h"
 
 namespace tovi::testing {
@@ -97,40 +98,6 @@ TEST(ResourcesTest, BothExecutablesCarryTheVersionManifestAndPeHeaders) {
     }
 }
 
-// The libraries named in an executable's import directory (lower case): the
-// loader loads them before the program's first line runs.
-std::vector<std::string> loadTimeImports(const std::string& image) {
-    std::vector<std::string> names;
-    if (image.size() < sizeof(IMAGE_DOS_HEADER)) return names;
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
-    const size_t ntOffset = static_cast<size_t>(dos->e_lfanew);
-    if (ntOffset + sizeof(IMAGE_NT_HEADERS64) > image.size()) return names;
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image.data() + ntOffset);
-    const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
-    const auto offsetOf = [&](DWORD rva) -> size_t {
-        for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-            const IMAGE_SECTION_HEADER& s = sections[i];
-            if (rva >= s.VirtualAddress && rva - s.VirtualAddress < s.SizeOfRawData)
-                return s.PointerToRawData + (rva - s.VirtualAddress);
-        }
-        return image.size();
-    };
-    const DWORD directory =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
-    for (size_t at = offsetOf(directory); at + sizeof(IMAGE_IMPORT_DESCRIPTOR) <= image.size();
-         at += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-        const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(image.data() + at);
-        if (entry->Name == 0) break;
-        const size_t name = offsetOf(entry->Name);
-        if (name >= image.size()) break;
-        std::string lower(image.c_str() + name);
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        names.push_back(lower);
-    }
-    return names;
-}
-
 TEST(ResourcesTest, BothExecutablesImportOnlyLibrariesTheSystemKeepsForItself) {
     // Known DLLs on Windows 7 and every later version: the loader takes them from
     // the system folder whatever lies beside the program. Any other library would
@@ -142,7 +109,7 @@ TEST(ResourcesTest, BothExecutablesImportOnlyLibrariesTheSystemKeepsForItself) {
         "setupapi.dll", "shell32.dll",  "shlwapi.dll",  "user32.dll", "ws2_32.dll"};
     for (const auto& executable : {setupExecutable(), builtClient()}) {
         SCOPED_TRACE(executable.string());
-        const std::vector<std::string> imports = loadTimeImports(readBytes(executable));
+        const std::vector<std::string> imports = testing_support::loadTimeImports(readBytes(executable));
         EXPECT_FALSE(imports.empty());
         for (const std::string& name : imports) {
             EXPECT_NE(std::find(kKnownLibraries.begin(), kKnownLibraries.end(), name),
