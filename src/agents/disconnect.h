@@ -1,0 +1,36 @@
+#pragma once
+// The way back from connecting: disconnecting an agent (what connect wrote is
+// removed, the user's own values come back) and returning its files to the state
+// before the Client first wrote them.
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+
+namespace tovi::agents {
+
+// Backs up the agent's files, then removes from each what connecting added and
+// puts back what connecting replaced, from the oldest backup of that file. A file
+// that cannot be read or written is left as it is; the other files are still done
+// and the error names the file and the reason. Removes TOVIHUB_API_KEY from the
+// user's environment (registry and this process) when no agent's files name it any more.
+Status disconnectAgent(std::string_view agentID);
+
+// The state before the Client first wrote the agent's files: the files that state
+// covers and when it was saved (the oldest of their backups).
+struct OriginalSettings {
+    std::vector<std::string> files;
+    std::chrono::system_clock::time_point savedAt;
+};
+
+// The agent's original state; "<Name>: исходные настройки не найдены" when none
+// of its files has a backup.
+Result<OriginalSettings> originalSettings(std::string_view agentID);
+
+// Backs up the current files, then writes each file's oldest backup back over it
+// (a file that did not exist then is deleted).
+Status restoreOriginalSettings(std::string_view agentID);
+
+}  // namespace tovi::agents
