@@ -25,8 +25,8 @@ struct OriginalSettings {
     std::chrono::system_clock::time_point savedAt;
 };
 
-// The agent's original state; "<Name>: исходные настройки не найдены" when none
-// of its files has a backup.
+// The agent's original state; "исходные настройки не найдены" (shown after the
+// agent's name) when none of its files has a backup.
 Result<OriginalSettings> originalSettings(std::string_view agentID);
 
 // Backs up the current files, then writes each file's oldest backup back over it

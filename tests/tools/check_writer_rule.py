@@ -33,7 +33,25 @@ def check_one(folder, writer, seed, text, refusal_expected):
         return "unparsed"  # the generator's slip: nothing is promised for a broken file
     writer_rule.check_rule(writer, text, base.with_suffix(".out1").read_bytes(),
                            base.with_suffix(".out2").read_bytes(), ROOT, KEY)
+    check_disconnect(writer, base, text)
     return "kept"
+
+
+def check_disconnect(writer, base, text):
+    """Disconnecting the second connect's text gives the input's bytes back when the
+    input is known, and its values without the managed set when it is not."""
+    for n in ("3", "4"):
+        refused = base.with_suffix(".refused" + n)
+        assert not refused.exists(), f"disconnect {n} refused: " + refused.read_text(encoding="utf-8")
+    assert base.with_suffix(".out3").exists(), "disconnect with the original deleted the file"
+    assert base.with_suffix(".out3").read_bytes() == text.encode("utf-8"), \
+        "disconnect with the original did not give its bytes back"
+    out4 = base.with_suffix(".out4")
+    if not out4.exists():
+        return  # deleted: nothing of the user's was left
+    before = writer_rule.without_managed(writer, writer_rule.parse(writer, text))
+    after = writer_rule.without_managed(writer, writer_rule.parse(writer, out4.read_bytes().decode("utf-8")))
+    assert writer_rule.same(before, after), "disconnect without the original changed the user's values"
 
 
 def main():
@@ -42,6 +60,7 @@ def main():
     parser.add_argument("--files", type=int, default=300, help="files per TOML and YAML writer")
     parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--show")
+    parser.add_argument("--writers", help="comma-separated writer names (all by default)")
     args = parser.parse_args()
     if args.show:
         writer, seed = args.show.split(":")
@@ -51,6 +70,9 @@ def main():
         return 0
 
     plan = [(w, args.files) for w in TEXT_WRITERS] + [(w, max(1, args.files // 2)) for w in JSON_WRITERS]
+    if args.writers:
+        chosen = args.writers.split(",")
+        plan = [(w, n) for w, n in plan if w in chosen]
     with tempfile.TemporaryDirectory(prefix="tovi-writers-") as tmp:
         folder = pathlib.Path(tmp)
         files = {}

@@ -1,7 +1,10 @@
 // Runs the configuration writers over the generated files of a folder, for the
 // check of tests/tools/check_writer_rule.py: for each <writer>--<id>.in it writes
 // <writer>--<id>.out1 (the first connect), <writer>--<id>.out2 (a second connect over
-// the first) or <writer>--<id>.refused (the error text).
+// the first) or <writer>--<id>.refused (the error text). Then it disconnects the
+// second connect's text: <writer>--<id>.out3 with the input as the original (or
+// .refused3), and <writer>--<id>.out4 with the original unknown (or .refused4); a
+// result that deletes the file is written as <writer>--<id>.removed3 or .removed4.
 // Usage: compose_writers FOLDER GATEWAY_ROOT KEY
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
     const std::string root = argv[2];
     const std::string key = argv[3];
     const auto& writers = tovi::testing_writers::writersByName();
+    const auto& removers = tovi::testing_writers::removersByName();
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".in") continue;
@@ -55,6 +59,19 @@ int main(int argc, char** argv) {
         writeBytes(base.string() + ".out1", *first);
         auto second = writer->second(*first, root, key);
         writeBytes(base.string() + (second ? ".out2" : ".refused2"), second ? *second : second.error().text);
+        if (!second) continue;
+        const auto remove = removers.at(writer->first);
+        const std::string in = readBytes(entry.path());
+        const tovi::OriginalFile originals[] = {tovi::OriginalFile::present(in),
+                                                tovi::OriginalFile::unknown()};
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(3 + i);
+            auto back = remove(*second, originals[i]);
+            if (!back)
+                writeBytes(base.string() + ".refused" + n, back.error().text);
+            else
+                writeBytes(base.string() + (back->remove ? ".removed" : ".out") + n, back->text);
+        }
         ++files;
     }
     std::printf("%d files written\n", files);

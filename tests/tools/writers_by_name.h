@@ -7,8 +7,11 @@
 
 #include "core/agent_json_values.h"
 #include "core/json_object_merge.h"
+#include "core/json_remove.h"
 #include "core/toml_compose.h"
+#include "core/toml_remove.h"
 #include "core/yaml_compose.h"
+#include "core/yaml_remove.h"
 
 namespace tovi::testing_writers {
 
@@ -37,6 +40,25 @@ inline const std::map<std::string, Writer>& writersByName() {
          [](auto& old, auto&, auto&) { return composeClaudeDesktopLibraryMeta(old); }},
         {"codex-auth",
          [](auto& old, auto&, auto& key) { return mergeJsonText(old, codexAuthValues(key)); }},
+    };
+    return table;
+}
+
+// Every writer's inverse by the same name: (current text, the original) to what
+// disconnecting leaves.
+using Remover = Result<DisconnectedFile> (*)(std::string_view current, const OriginalFile& original);
+
+inline const std::map<std::string, Remover>& removersByName() {
+    static const std::map<std::string, Remover> table = {
+        {"codex", removeCodexConfig},
+        {"grok", removeGrokConfig},
+        {"openclaw-yaml", removeOpenClawYAML},
+        {"hermes", removeHermesConfig},
+        {"openclaw-json", removeOpenClawJSON},
+        {"claude-settings", removeClaudeSettings},
+        {"claude-profile", removeClaudeDesktopProfile},
+        {"claude-library-meta", removeClaudeDesktopLibraryMeta},
+        {"codex-auth", removeCodexAuth},
     };
     return table;
 }
