@@ -310,6 +310,10 @@ std::string indentedText(const JsonValue& value) {
     return text;
 }
 
+// Nothing changed since connect: the original's bytes. Otherwise the current text
+// without what connect wrote, with the original's replaced values back; a file connect
+// created that keeps nothing of the user's goes; a text with nothing to undo stays
+// byte for byte.
 Result<DisconnectedFile> removeByShape(std::string_view currentText, const OriginalFile& original,
                                        const Shape& shape) {
     auto current = parseJsonObjectText(currentText);
