@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""A stand-in for the gateway's status endpoint, on loopback only.
+"""A stand-in for the gateway (its status and models endpoints), on loopback only.
 
 Development (`make run`):
     dev_gateway.py --dev [--port 8787] [--key KEY ...] [--state DIR]
-  GET /tovihub/status answers a demo account for an accepted key and 401 otherwise,
-  and prints one line per request. Port 0 takes a free port; with --state the port
-  is written to DIR/ports (TOVI_GATEWAY_HTTP=...) once the gateway listens.
+  GET /tovihub/status answers a demo account for an accepted key and 401 otherwise.
+  GET /v1/models lists the models the agents use, in the OpenAI list form, for an
+  accepted key sent either as "Authorization: Bearer KEY" or, as the Anthropic form,
+  as "x-api-key: KEY" with "anthropic-version"; otherwise 401 with an OpenAI-style
+  error object. Both print one line per request. Port 0 takes a free port; with
+  --state the port is written to DIR/ports (TOVI_GATEWAY_HTTP=...) once the gateway
+  listens.
 
 Tests:
     dev_gateway.py --test --state DIR [--certs DIR]
@@ -45,6 +49,40 @@ FULL_REPLY = {
     "message": "",
 }
 TWO_MIB = 2 * 1024 * 1024
+
+
+MODELS_PATH = "/v1/models"
+# What the gateway offers: the models the agents are configured with (the product's
+# facts) and their near relatives, with the release time of each as "created".
+MODELS = [
+    ("gpt-5.6-sol", "openai", 1779148800),
+    ("gpt-5.6", "openai", 1778544000),
+    ("gpt-5.6-mini", "openai", 1778544000),
+    ("gpt-5.5", "openai", 1771891200),
+    ("gpt-5.5-codex", "openai", 1772496000),
+    ("gpt-5.5-mini", "openai", 1771891200),
+    ("claude-opus-4-7", "anthropic", 1780358400),
+    ("claude-opus-4-6", "anthropic", 1775001600),
+    ("claude-sonnet-4-6", "anthropic", 1775001600),
+    ("claude-sonnet-4-5", "anthropic", 1759190400),
+    ("claude-opus-4-5", "anthropic", 1764028800),
+    ("claude-haiku-4-5", "anthropic", 1760572800),
+]
+
+
+def model_list():
+    return {"object": "list",
+            "data": [{"id": name, "object": "model", "created": created, "owned_by": owner}
+                     for name, owner, created in MODELS]}
+
+
+def auth_error(message):
+    return {"error": {"message": message, "type": "authentication_error",
+                      "code": "invalid_api_key"}}
+
+
+def shown_key(key):
+    return key[:4] + "…" + key[-4:] if len(key) > 8 else "(" + str(len(key)) + " chars)"
 
 
 def demo_account():
@@ -119,6 +157,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, ca_der, "application/octet-stream")
         if target == STATUS_PATH:
             return self.dev_status()
+        if target.partition("?")[0] == MODELS_PATH:
+            return self.dev_models()
 
         parts = target.split("/")
         if len(parts) < 3 or not target.endswith(STATUS_PATH):
@@ -138,12 +178,37 @@ class Handler(BaseHTTPRequestHandler):
         auth = self.headers.get("Authorization", "")
         key = auth[len("Bearer "):] if auth.startswith("Bearer ") else ""
         accepted = key in dev_keys
-        shown = key[:4] + "…" + key[-4:] if len(key) > 8 else "(" + str(len(key)) + " chars)"
-        print(f"dev gateway: GET {STATUS_PATH} key {shown} -> {200 if accepted else 401}",
-              flush=True)
+        print(f"dev gateway: GET {STATUS_PATH} key {shown_key(key)} -> "
+              f"{200 if accepted else 401}", flush=True)
         if accepted:
             return self.reply(200, json_bytes(demo_account()))
         return self.reply(401, json_bytes({"ok": False}))
+
+    def dev_models(self):
+        """The list for a key in either of the two forms the agents send it in."""
+        auth = self.headers.get("Authorization", "")
+        bearer = auth[len("Bearer "):] if auth.startswith("Bearer ") else None
+        api_key = self.headers.get("x-api-key")
+        versioned = bool(self.headers.get("anthropic-version", "").strip())
+        if bearer is not None:
+            key, form = bearer, "Bearer"
+        elif api_key is not None:
+            key, form = api_key, "x-api-key"
+        else:
+            key, form = "", "no key"
+        if form == "x-api-key" and not versioned:
+            error = "нет заголовка anthropic-version"
+        elif not key:
+            error = "нет ключа доступа"
+        elif key not in dev_keys:
+            error = "ключ доступа не найден или отключён"
+        else:
+            error = None
+        print(f"dev gateway: GET {MODELS_PATH} {form} {shown_key(key)} -> "
+              f"{401 if error else 200}", flush=True)
+        if error:
+            return self.reply(401, json_bytes(auth_error(error)))
+        return self.reply(200, json_bytes(model_list()))
 
     def scenario(self, name, tag, scheme, host):
         here = "/" + tag

@@ -37,16 +37,6 @@ int daysInMonth(int y, int m) {
     return m == 2 && isLeapYear(y) ? 29 : kDays[m - 1];
 }
 
-// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(int y, int m, int d) {
-    y -= m <= 2 ? 1 : 0;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-}
-
 // Simple title-case mapping of the bicameral scripts that unicodeLower lowers.
 char32_t titleChar(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
@@ -92,6 +82,15 @@ bool separatesWords(char32_t c) {
 std::string statusKey(std::string_view status) { return unicodeLower(trimSpaceView(status)); }
 
 }  // namespace
+
+std::int64_t daysFromCivil(int y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+}
 
 std::optional<std::int64_t> parseRfc3339(std::string_view s) {
     size_t i = 0;
@@ -194,13 +193,15 @@ StateLine connectFailedStateLine() { return {kKeyNotConnectedText, PanelTone::er
 
 StateLine refreshFailedStateLine() { return {kCheckFailedText, PanelTone::error}; }
 
+bool hasSpendingLimit(const keyStatusResponse& reply) { return !reply.Unlimited && reply.Quota > 0; }
+
 AccountView accountView(const keyStatusResponse& reply, std::string_view key, const ToLocalTime& toLocal) {
     AccountView v;
     v.state = {titleCase(russianStatus(reply.Status)), statusTone(reply.Status)};
     const std::string name = fallbackDash(reply.Name);
     const std::string masked = maskKey(key);
     v.detail = name == kDash ? masked : name + kDetailSeparator + masked;
-    const bool unlimited = reply.Unlimited || reply.Quota <= 0;
+    const bool unlimited = !hasSpendingLimit(reply);
     v.balance = unlimited ? std::string(kUnlimitedText) : moneyText(reply.Available);
     v.limit = unlimited ? std::string(kUnlimitedText) : moneyText(reply.Quota);
     v.spent = moneyText(reply.QuotaUsed);

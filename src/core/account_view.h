@@ -30,6 +30,9 @@ using ToLocalTime = std::function<std::optional<LocalTimestamp>(std::int64_t utc
 // day or time that does not exist.
 std::optional<std::int64_t> parseRfc3339(std::string_view text);
 
+// Days from 1970-01-01 to a day of the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(int year, int month, int day);
+
 // "без срока" for blank text; the local time as "DD.MM.YYYY HH:MM" for an RFC 3339
 // instant; any other text (or an instant the converter refuses) as received.
 std::string formatExpiry(std::string_view text, const ToLocalTime& toLocal);
@@ -76,6 +79,9 @@ struct AccountView {
     std::string limit;      // money form, or "Без ограничения"
     std::string expiry;     // formatExpiry
 };
+
+// Whether the key has a personal limit: a positive "quota" and not "unlimited".
+bool hasSpendingLimit(const keyStatusResponse& reply);
 
 // Everything the panel shows for an accepted reply about key.
 AccountView accountView(const keyStatusResponse& reply, std::string_view key, const ToLocalTime& toLocal);

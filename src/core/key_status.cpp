@@ -97,6 +97,7 @@ Result<keyStatusResponse> decodeKeyStatus(std::string_view body) {
         keyStatusResponse& target = (exact || !setExactly[index]) ? record : scratch;
         // Every matching member is type-checked, even one that an exact match overrides.
         if (!assign(kMembers[index].field, value, target)) return Error{kUnknownReplyText};
+        if (kMembers[index].field == Field(&keyStatusResponse::Available)) target.AvailableGiven = true;
         if (exact) setExactly[index] = true;
     }
     return record;

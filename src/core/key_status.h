@@ -23,6 +23,9 @@ struct keyStatusResponse {
     double Quota = 0;
     double QuotaUsed = 0;
     double Available = 0;
+    // The reply carried a balance: an absent or null "available" reads 0 like the
+    // others, but must not pass for a used-up balance.
+    bool AvailableGiven = false;
     bool Unlimited = false;
     std::string ExpiresAt;
     std::string Message;

@@ -2,6 +2,7 @@
 // The product's facts that several places spell out: one home, so that a model
 // name or a file name changes in one place only.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace tovi {
@@ -27,6 +28,13 @@ inline constexpr std::string_view kClaudeDesktopProfileFile =
 inline constexpr std::string_view kClaudeDesktopLibraryMetaFile = "_meta.json";
 // The name the profile carries in the library's list of saved configurations.
 inline constexpr std::string_view kClaudeDesktopProfileName = "tovi.hub";
+
+// When the account card warns that the key may stop: a balance at or below this
+// share of the personal limit, or at or below this amount when there is no limit,
+// is low; a key valid for less than this much longer ends soon.
+inline constexpr int kLowBalancePercentOfLimit = 15;
+inline constexpr std::int64_t kLowBalanceCentsWithoutLimit = 200;  // $2.00
+inline constexpr std::int64_t kEndsSoonSeconds = 3 * 24 * 60 * 60;
 
 // The answer to an agent id that is not in the catalogue.
 inline constexpr char kUnknownAgentText[] = "неизвестное приложение";

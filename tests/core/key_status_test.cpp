@@ -48,6 +48,26 @@ TEST(DecodeKeyStatusTest, LeavesAbsentAndNullMembersAtZero) {
     EXPECT_EQ(r->Message, "");
 }
 
+TEST(DecodeKeyStatusTest, TellsWhetherABalanceWasGiven) {
+    struct Case {
+        const char* body;
+        bool given;
+    };
+    const Case cases[] = {
+        {R"({"ok":true,"available":0})", true},
+        {R"({"ok":true,"available":-2.5})", true},
+        {R"({"ok":true,"AVAILABLE":3})", true},
+        {R"({"ok":true,"available":null})", false},
+        {R"({"ok":true,"Available":null,"available":1})", true},
+        {R"({"ok":true,"quota":10})", false},
+    };
+    for (const Case& c : cases) {
+        const auto r = decodeKeyStatus(c.body);
+        ASSERT_TRUE(r.ok()) << c.body;
+        EXPECT_EQ(r->AvailableGiven, c.given) << c.body;
+    }
+}
+
 class UnreadableReplyTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(UnreadableReplyTest, FailsWholly) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""The development gateway that `make run` starts: a believable account for its keys,
-401 for any other key, and a free port when asked for one."""
+"""The development gateway that `make run` starts: a believable account and models list
+for its keys, 401 for any other key, and a free port when asked for one."""
 
 import datetime
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -13,7 +14,9 @@ import unittest
 import urllib.error
 import urllib.request
 
-GATEWAY = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "dev_gateway.py")
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+GATEWAY = os.path.join(ROOT, "tools", "dev_gateway.py")
+PRODUCT_FACTS = os.path.join(ROOT, "src", "core", "product_facts.h")
 KEY = "tovi-demo-key-2025"
 
 
@@ -39,15 +42,19 @@ class DevGatewayTest(unittest.TestCase):
         cls.gateway.wait()
         cls.state.cleanup()
 
-    def status(self, authorization):
-        request = urllib.request.Request(f"http://127.0.0.1:{self.port}/tovihub/status")
-        if authorization is not None:
-            request.add_header("Authorization", authorization)
+    def get(self, path, headers):
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}")
+        for name, value in headers.items():
+            request.add_header(name, value)
         try:
             with urllib.request.urlopen(request, timeout=10) as reply:
                 return reply.status, json.loads(reply.read())
         except urllib.error.HTTPError as refused:
             return refused.code, json.loads(refused.read())
+
+    def status(self, authorization):
+        return self.get("/tovihub/status",
+                        {} if authorization is None else {"Authorization": authorization})
 
     def test_accepted_key_gets_a_full_active_account(self):
         code, account = self.status("Bearer " + KEY)
@@ -69,6 +76,54 @@ class DevGatewayTest(unittest.TestCase):
                 code, body = self.status(authorization)
                 self.assertEqual(code, 401)
                 self.assertIs(body["ok"], False)
+
+    def test_accepted_key_gets_the_models_in_either_form(self):
+        product_models = models_of_the_product()
+        forms = {
+            "openai": {"Authorization": "Bearer " + KEY},
+            "anthropic": {"x-api-key": KEY, "anthropic-version": "2023-06-01"},
+        }
+        for form, headers in forms.items():
+            with self.subTest(form=form):
+                code, listing = self.get("/v1/models", headers)
+                self.assertEqual(code, 200)
+                self.assertEqual(listing["object"], "list")
+                ids = [entry["id"] for entry in listing["data"]]
+                self.assertEqual(len(ids), len(set(ids)), ids)
+                for entry in listing["data"]:
+                    self.assertEqual(entry["object"], "model")
+                    self.assertIsInstance(entry["created"], int)
+                    self.assertGreater(entry["created"], 1.6e9)
+                    self.assertIn(entry["owned_by"], ("openai", "anthropic"))
+                self.assertLessEqual(product_models, set(ids))
+
+    def test_models_are_refused_without_an_accepted_key(self):
+        cases = [
+            ("no key", {}),
+            ("another key", {"Authorization": "Bearer tovi-dev-key-0001"}),
+            ("the key without Bearer", {"Authorization": KEY}),
+            ("an empty Bearer", {"Authorization": "Bearer "}),
+            ("x-api-key without anthropic-version", {"x-api-key": KEY}),
+            ("x-api-key with an empty anthropic-version",
+             {"x-api-key": KEY, "anthropic-version": " "}),
+            ("another x-api-key", {"x-api-key": KEY + "x", "anthropic-version": "2023-06-01"}),
+            ("anthropic-version alone", {"anthropic-version": "2023-06-01"}),
+        ]
+        for what, headers in cases:
+            with self.subTest(what):
+                code, body = self.get("/v1/models", headers)
+                self.assertEqual(code, 401)
+                self.assertEqual(body["error"]["type"], "authentication_error")
+                self.assertTrue(body["error"]["message"].strip())
+
+
+def models_of_the_product():
+    """The models the agents are configured with, as the product's facts name them."""
+    with open(PRODUCT_FACTS, encoding="utf-8") as f:
+        facts = f.read()
+    gateway = re.search(r'kGatewayModel = "([^"]+)"', facts).group(1)
+    claude = re.search(r"kClaudeDesktopModels = \{([^}]*)\}", facts).group(1)
+    return {gateway, *re.findall(r'"([^"]+)"', claude)}
 
 
 if __name__ == "__main__":
