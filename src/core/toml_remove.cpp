@@ -382,19 +382,28 @@ Result<DisconnectedFile> removeToml(std::string_view currentText, const Original
     SortedToml current(currentText);
     if (Status sorted = current.sort(owned); !sorted) return sorted.error();
     const UserLines user = userLines(current, owned.size());
+    // The last owned table is the provider table, the one that names the gateway.
+    const Path& provider = owned.back().path;
+    const bool absent = original.state == OriginalFile::State::absent;
     std::optional<SortedToml> before;
-    std::vector<Restored> restored;
+    bool givesValues = false;
     if (original.state == OriginalFile::State::present) {
         before.emplace(original.text);
         if (before->sort(owned) && !writtenByConnect(*before)) {
             if (sameUserPart(current, user, *before, userLines(*before, owned.size())))
                 return DisconnectedFile{original.text};
-            // The last owned table is the provider table, the one that names the gateway.
-            if (!namesProvider(*before, owned.back().path)) restored = restorable(*before, owned);
+            givesValues = !namesProvider(*before, provider);
         }
     }
+    // Without our marker and provider nothing in the text is known to be ours: the
+    // keys a connect would write are the user's own there.
+    if (!writtenByConnect(current) && !namesProvider(current, provider))
+        return DisconnectedFile{std::string(currentText),
+                                absent && trimSpaceView(currentText).empty()};
+    const std::vector<Restored> restored =
+        givesValues ? restorable(*before, owned) : std::vector<Restored>{};
     DisconnectedFile out{assemble(current, user, before ? &*before : nullptr, restored, owned)};
-    out.remove = original.state == OriginalFile::State::absent && out.text.empty();
+    out.remove = absent && out.text.empty();
     return out;
 }
 

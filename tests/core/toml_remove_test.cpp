@@ -105,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"GrokCrlfByteOrderMark", Writer::grok,
                    "\xEF\xBB\xBF"
                    "model = \"grok-4\"\r\n\r\n[permissions]\r\nallow = []"},
+        // Nothing of ours in it (never connected, or the user took ours out): the
+        // keys a connect writes are the user's and stay.
+        RemoveCase{"CodexNothingOfOurs", Writer::codex, kCodexUser, Before::unknown, 0},
+        RemoveCase{"GrokNothingOfOurs", Writer::grok,
+                   "model = \"grok-4\"\r\n[models]\r\ndefault = \"grok-4\"", Before::unknown, 0},
         RemoveCase{"CodexCreatedTheFile", Writer::codex, "", Before::absent, 2, {}, "", true},
         RemoveCase{"GrokCreatedTheFile", Writer::grok, "", Before::absent, 1, {}, "", true}),
     [](const auto& tested) { return std::string(tested.param.name); });
