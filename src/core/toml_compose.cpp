@@ -74,24 +74,14 @@ std::string tableText(const WrittenTable& table, const std::string& carried) {
     return out + carried;
 }
 
-bool startsWith(const Path& name, const Path& prefix) {
-    return name.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), name.begin());
-}
-
 bool isProperPrefix(const Path& name, const Path& of) {
     return name.size() < of.size() && std::equal(name.begin(), name.end(), of.begin());
-}
-
-Path joined(const Path& table, const Path& key) {
-    Path full = table;
-    full.insert(full.end(), key.begin(), key.end());
-    return full;
 }
 
 // At or below a key the writer writes: its own value, or something that would clash with it.
 bool atOrBelowWrittenKey(const Path& name, const std::vector<TomlOwnedTable>& owned) {
     for (const auto& t : owned) {
-        if (name.size() <= t.path.size() || !startsWith(name, t.path)) continue;
+        if (name.size() <= t.path.size() || !nameStartsWith(name, t.path)) continue;
         if (std::find(t.keys.begin(), t.keys.end(), name[t.path.size()]) != t.keys.end())
             return true;
     }
@@ -138,7 +128,7 @@ Block headerBlock(const TomlLine& header, const std::vector<TomlOwnedTable>& own
         const Path& path = owned[t].path;
         if (path.empty()) continue;
         // An array of tables where the written table goes, or above it, would take it in.
-        if (header.kind == TomlLineKind::arrayOfTables && startsWith(path, header.name))
+        if (header.kind == TomlLineKind::arrayOfTables && nameStartsWith(path, header.name))
             return {Block::Kind::dropped};
         if (header.name == path) return {Block::Kind::own, t};
     }
@@ -149,7 +139,7 @@ Block headerBlock(const TomlLine& header, const std::vector<TomlOwnedTable>& own
 Result<bool> keepKey(const std::vector<std::string_view>& lines, std::size_t index,
                      const Path& table, const TomlLine& key,
                      const std::vector<TomlOwnedTable>& owned) {
-    const Path full = joined(table, key.name);
+    const Path full = joinedName(table, key.name);
     if (atOrBelowWrittenKey(full, owned)) return false;
     for (const auto& t : owned) {
         if (t.path.empty()) continue;
@@ -160,7 +150,7 @@ Result<bool> keepKey(const std::vector<std::string_view>& lines, std::size_t ind
             auto members = inlineTableKeys(lines, index);
             if (!members) return notToml(index);
             for (const auto& member : *members) {
-                if (!atOrBelowWrittenKey(joined(t.path, member), owned))
+                if (!atOrBelowWrittenKey(joinedName(t.path, member), owned))
                     return fileKept("таблица " + displayName(t.path) +
                                     " записана в одну строку (inline) и содержит ключ " +
                                     displayName(member) + ", который tovi.hub не пишет");
@@ -168,7 +158,7 @@ Result<bool> keepKey(const std::vector<std::string_view>& lines, std::size_t ind
             return false;
         }
         // A dotted key from outside the written table (a header there would clash with it).
-        if (startsWith(full, t.path) && table.size() < t.path.size())
+        if (nameStartsWith(full, t.path) && table.size() < t.path.size())
             return fileKept("ключ " + displayName(full) + " задаёт часть таблицы [" +
                             displayName(t.path) + "], которую пишет tovi.hub");
         if (isProperPrefix(full, t.path)) {
@@ -222,7 +212,7 @@ Result<std::vector<TomlLineFate>> tomlLineFates(const std::vector<std::string_vi
         } else if (block.kind == Block::Kind::own) {
             // The user's keys go with the table; its comments and blank lines go.
             const bool users = line.kind == TomlLineKind::key &&
-                               !atOrBelowWrittenKey(joined(table, line.name), owned);
+                               !atOrBelowWrittenKey(joinedName(table, line.name), owned);
             mark(i, last,
                  {users ? TomlLineFate::Kind::carried : TomlLineFate::Kind::own, block.table});
         } else if (line.kind == TomlLineKind::key) {

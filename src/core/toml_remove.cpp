@@ -19,16 +19,6 @@ namespace {
 using Path = std::vector<std::string>;
 using Fate = TomlLineFate::Kind;
 
-bool startsWith(const Path& name, const Path& prefix) {
-    return name.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), name.begin());
-}
-
-Path joined(const Path& table, const Path& key) {
-    Path full = table;
-    full.insert(full.end(), key.begin(), key.end());
-    return full;
-}
-
 // A text split into lines, scanned, and every line sorted as connect sorts it.
 class SortedToml {
   public:
@@ -108,8 +98,8 @@ bool sameUserPart(const SortedToml& a, const UserLines& ua, const SortedToml& b,
     return true;
 }
 
-// An original that a connect already wrote (our marker, our variable's name) holds
-// our values, not the user's.
+// A text a connect wrote: our marker, or our variable's name in a value. As an
+// original it holds our values, not the user's.
 bool writtenByConnect(const SortedToml& text) {
     for (std::size_t i = 0; i < text.lines().size(); ++i) {
         if (text.isMarker(i)) return true;
@@ -128,8 +118,9 @@ bool namesProvider(const SortedToml& text, const Path& provider) {
     const auto sections = text.sections();
     for (std::size_t i = 0; i < text.lines().size(); ++i) {
         const TomlLine& line = text.scan(i);
-        if (text.isHeader(i) && startsWith(line.name, provider)) return true;
-        if (line.kind == TomlLineKind::key && startsWith(joined(sections[i], line.name), provider))
+        if (text.isHeader(i) && nameStartsWith(line.name, provider)) return true;
+        if (line.kind == TomlLineKind::key &&
+            nameStartsWith(joinedName(sections[i], line.name), provider))
             return true;
     }
     return false;
@@ -169,11 +160,11 @@ bool clashes(const Restored& r, const std::vector<Defined>& defined) {
     const bool header = r.where == Restored::Where::end;
     for (const auto& d : defined) {
         if (d.path == r.path) return true;
-        if (startsWith(d.path, r.path)) {
+        if (nameStartsWith(d.path, r.path)) {
             // Below it: a key's value is no table; a header's table may hold tables and
             // keys of its own, but not as the tables a dotted key makes.
             if (!header || (!d.header && d.section < r.path.size())) return true;
-        } else if (startsWith(r.path, d.path)) {
+        } else if (nameStartsWith(r.path, d.path)) {
             // Above it: a value is no table; a table is, unless a dotted key of r's makes it.
             if (!d.header || (!header && r.section.size() < d.path.size())) return true;
         }
@@ -215,7 +206,7 @@ std::vector<Restored> restorable(const SortedToml& original,
             Restored r{Restored::Where::owned};
             r.table = fate.table;
             r.section = owned[fate.table].path;
-            r.path = joined(sections[i], line.name);
+            r.path = joinedName(sections[i], line.name);
             r.first = i;
             // Its comments went with it.
             while (r.first > 0 && original.scan(r.first - 1).kind == TomlLineKind::comment &&
@@ -227,7 +218,7 @@ std::vector<Restored> restorable(const SortedToml& original,
         } else if (fate.kind == Fate::dropped) {
             Restored r;
             r.section = sections[i];
-            r.path = joined(sections[i], line.name);
+            r.path = joinedName(sections[i], line.name);
             r.first = i;
             r.last = line.lastLine;
             // Beside the lines it stood between (past the other keys connect dropped
@@ -271,14 +262,14 @@ std::string assemble(const SortedToml& current, const UserLines& user, const Sor
         if (current.isHeader(i)) defined.push_back({current.scan(i).name, true});
         if (current.scan(i).kind == TomlLineKind::key)
             defined.push_back(
-                {joined(sections[i], current.scan(i).name), false, sections[i].size()});
+                {joinedName(sections[i], current.scan(i).name), false, sections[i].size()});
     }
     for (std::size_t t = 0; t < owned.size(); ++t) {
         if (!user.carried[t].empty()) defined.push_back({owned[t].path, true});
         for (std::size_t i : user.carried[t])
             if (current.scan(i).kind == TomlLineKind::key)
                 defined.push_back(
-                    {joined(owned[t].path, current.scan(i).name), false, owned[t].path.size()});
+                    {joinedName(owned[t].path, current.scan(i).name), false, owned[t].path.size()});
     }
 
     // Where a restored key goes among the kept lines: before kept[position].
