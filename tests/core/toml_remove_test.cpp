@@ -197,6 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {{"x = 1", "x = 2"}},
                    "model = \"o3\"\n\n[tui]\nx = 2\n"},
+        // A table where our key goes comes back whole, after the user's part.
+        RemoveCase{"CodexTableOfTheModelBack",
+                   Writer::codex,
+                   "theme = 1\n\n[model]\nname = \"x\"\n",
+                   Before::present,
+                   1,
+                   {{"theme = 1", "theme = 2"}},
+                   "theme = 2\n\n[model]\nname = \"x\"\n"},
         // The user's default comes back with its comment into [models]; the user's key
         // moved there by connect stays.
         RemoveCase{"GrokDefaultBack",
