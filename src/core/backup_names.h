@@ -9,8 +9,8 @@ namespace tovi {
 
 inline constexpr std::string_view kBackupInfix = ".tovihub-backup-";
 // Appended to a backup name for an empty file that records that the file did not
-// exist when it would have been backed up (so the oldest state of a file the
-// Client created is known to be "no file").
+// exist before the Client created it (so the oldest state of such a file is known
+// to be "no file").
 inline constexpr std::string_view kAbsentSuffix = "-absent";
 
 // A moment in local time, to the millisecond.
