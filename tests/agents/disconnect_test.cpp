@@ -82,10 +82,17 @@ TEST_F(DisconnectTest, ConnectThenDisconnectLeavesTheUsersFilesAsTheyWere) {
         {"codex-desktop",
          {{"home\\.codex\\config.toml", std::nullopt},
           {"home\\.codex\\auth.json", "{\"OPENAI_API_KEY\": \"own\"}"}}},
+        {"claude-desktop",
+         {{"local\\Claude-3p\\claude_desktop_config.json",
+           "{\"mcpServers\": {}, \"deploymentMode\": \"1p\"}"},
+          {"local\\Claude-3p\\configLibrary\\00000000-0000-4000-8000-000000f0a001.json",
+           std::nullopt},
+          {"local\\Claude-3p\\configLibrary\\_meta.json", std::nullopt}}},
     };
     for (const WayBackCase& c : cases) {
         SCOPED_TRACE(c.agent);
         std::filesystem::remove_all(platform::utf16(dir.path("home")));
+        std::filesystem::remove_all(platform::utf16(dir.path("local")));
         for (const UserFile& f : c.files)
             if (f.before) dir.put(f.name, *f.before);
         ASSERT_TRUE(connect(c.agent));
