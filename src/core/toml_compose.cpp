@@ -69,12 +69,7 @@ std::vector<TomlOwnedTable> ownedBy(const std::vector<WrittenTable>& tables) {
 
 // The header (none for the top level), the written lines, then the user's carried ones.
 std::string tableText(const WrittenTable& table, const std::string& carried) {
-    std::string out;
-    if (!table.path.empty()) {
-        out += '[';
-        for (std::size_t i = 0; i < table.path.size(); ++i) out += (i ? "." : "") + table.path[i];
-        out += "]\n";
-    }
+    std::string out = table.path.empty() ? std::string() : tomlTableHeader(table.path) + "\n";
     for (const auto& [k, v] : table.entries) out += k + " = " + v + "\n";
     return out + carried;
 }
@@ -186,25 +181,30 @@ Result<bool> keepKey(const std::vector<std::string_view>& lines, std::size_t ind
     return true;
 }
 
-void appendLines(std::string& out, const std::vector<std::string_view>& lines, std::size_t from,
-                 std::size_t to) {
-    for (std::size_t i = from; i <= to; ++i) {
-        out += lines[i];
-        out += '\n';
-    }
-}
-
 }  // namespace
 
-Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlOwnedTable>& owned) {
-    const ConfigLines lines(text);
-    const auto& all = lines.lines();
-    const std::vector<TomlLine> scan = scanTomlLines(all);
+std::string tomlTableHeader(const std::vector<std::string>& path) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < path.size(); ++i) out += (i ? "." : "") + path[i];
+    return out + "]";
+}
+
+std::vector<TomlOwnedTable> codexOwnedTables() {
+    return ownedBy(codexTables({}));
+}
+
+std::vector<TomlOwnedTable> grokOwnedTables() {
+    return ownedBy(grokTables({}, {}));
+}
+
+Result<std::vector<TomlLineFate>> tomlLineFates(const std::vector<std::string_view>& all,
+                                                const std::vector<TomlLine>& scan,
+                                                const std::vector<TomlOwnedTable>& owned) {
     if (Status readable = readableLineByLine(scan); !readable) return readable.error();
-    TomlKeptText out;
-    out.carried.resize(owned.size());
-    std::vector<std::string_view> kept;
-    kept.reserve(all.size());
+    std::vector<TomlLineFate> fates(all.size());
+    const auto mark = [&](std::size_t from, std::size_t to, TomlLineFate fate) {
+        for (std::size_t k = from; k <= to; ++k) fates[k] = fate;
+    };
     Path table;
     Block block;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -212,28 +212,42 @@ Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlO
         if (line.kind == TomlLineKind::table || line.kind == TomlLineKind::arrayOfTables) {
             table = line.name;
             block = headerBlock(line, owned);
-            if (block.kind == Block::Kind::kept) kept.push_back(all[i]);
+            if (block.kind == Block::Kind::dropped) fates[i] = {TomlLineFate::Kind::dropped};
+            if (block.kind == Block::Kind::own) fates[i] = {TomlLineFate::Kind::own, block.table};
             continue;
         }
-        if (block.kind == Block::Kind::dropped) continue;
-        if (block.kind == Block::Kind::own) {
+        const std::size_t last = line.kind == TomlLineKind::key ? line.lastLine : i;
+        if (block.kind == Block::Kind::dropped) {
+            mark(i, last, {TomlLineFate::Kind::dropped});
+        } else if (block.kind == Block::Kind::own) {
             // The user's keys go with the table; its comments and blank lines go.
-            if (line.kind == TomlLineKind::key) {
-                if (!atOrBelowWrittenKey(joined(table, line.name), owned))
-                    appendLines(out.carried[block.table], all, i, line.lastLine);
-                i = line.lastLine;
-            }
-            continue;
-        }
-        if (line.kind == TomlLineKind::key) {
+            const bool users = line.kind == TomlLineKind::key &&
+                               !atOrBelowWrittenKey(joined(table, line.name), owned);
+            mark(i, last,
+                 {users ? TomlLineFate::Kind::carried : TomlLineFate::Kind::own, block.table});
+        } else if (line.kind == TomlLineKind::key) {
             auto keep = keepKey(all, i, table, line, owned);
             if (!keep) return keep.error();
-            if (!*keep) {
-                i = line.lastLine;
-                continue;
-            }
+            if (!*keep) mark(i, last, {TomlLineFate::Kind::dropped});
         }
-        kept.push_back(all[i]);
+        i = last;
+    }
+    return fates;
+}
+
+Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlOwnedTable>& owned) {
+    const ConfigLines lines(text);
+    const auto& all = lines.lines();
+    auto fates = tomlLineFates(all, scanTomlLines(all), owned);
+    if (!fates) return fates.error();
+    TomlKeptText out;
+    out.carried.resize(owned.size());
+    std::vector<std::string_view> kept;
+    kept.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const TomlLineFate& fate = (*fates)[i];
+        if (fate.kind == TomlLineFate::Kind::kept) kept.push_back(all[i]);
+        if (fate.kind == TomlLineFate::Kind::carried) (out.carried[fate.table] += all[i]) += '\n';
     }
     out.body = keptBody(kept);
     return out;
