@@ -82,6 +82,12 @@ TEST_F(DisconnectTest, ConnectThenDisconnectLeavesTheUsersFilesAsTheyWere) {
         {"codex-desktop",
          {{"home\\.codex\\config.toml", std::nullopt},
           {"home\\.codex\\auth.json", "{\"OPENAI_API_KEY\": \"own\"}"}}},
+        {"grok",
+         {{"home\\.grok\\config.toml", "# mine\nmodel = \"grok-4\"\n\n[ui]\ntheme = \"dark\"\n"}}},
+        {"hermes", {{"local\\hermes\\config.yaml", "model: own\ntheme: dark\n"}}},
+        {"openclaw",
+         {{"home\\.openclaw\\config.yml", "theme: dark\n"},
+          {"home\\.openclaw\\openclaw.json", std::nullopt}}},
         {"claude-desktop",
          {{"local\\Claude-3p\\claude_desktop_config.json",
            "{\"mcpServers\": {}, \"deploymentMode\": \"1p\"}"},
@@ -113,6 +119,17 @@ TEST_F(DisconnectTest, ConnectThenDisconnectLeavesTheUsersFilesAsTheyWere) {
         EXPECT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), std::nullopt);
         EXPECT_EQ(platform::lookupEnv("TOVIHUB_API_KEY"), std::nullopt);
     }
+}
+
+TEST_F(DisconnectTest, KeyVariableGoesWithTheLastConnectedFileThatNamesIt) {
+    ASSERT_TRUE(connect("codex-cli"));
+    ASSERT_TRUE(connect("grok"));
+    ASSERT_TRUE(disconnectAgent("codex-cli"));
+    EXPECT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), kKey) << "Grok's file still names it";
+    EXPECT_EQ(platform::lookupEnv("TOVIHUB_API_KEY"), kKey);
+    ASSERT_TRUE(disconnectAgent("grok"));
+    EXPECT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), std::nullopt);
+    EXPECT_EQ(platform::lookupEnv("TOVIHUB_API_KEY"), std::nullopt);
 }
 
 // The variable goes only when no agent's file names it any more.
