@@ -33,6 +33,27 @@ Result<std::vector<BackupInfo>> backupAgentFiles(const Agent& agent, const Local
     return made;
 }
 
+Status markAbsentFile(std::string_view path, const LocalTimestamp& at) {
+    auto names = platform::listFileNames(folderOf(path));
+    if (!names) return platform::isNotFound(names.error()) ? Status{} : names.status();
+    if (!oldestBackupName(fileNameOf(path), *names).empty()) return {};
+    return platform::writeFile(absentMarkerName(path, at), {});
+}
+
+Result<std::optional<OldestBackup>> oldestBackupOf(std::string_view path) {
+    const std::string_view folder = folderOf(path);
+    auto names = platform::listFileNames(folder);
+    if (!names) {
+        if (platform::isNotFound(names.error())) return std::optional<OldestBackup>();
+        return names.error();
+    }
+    const std::string_view file = fileNameOf(path);
+    const std::string oldest = oldestBackupName(file, *names);
+    if (oldest.empty()) return std::optional<OldestBackup>();
+    return std::optional<OldestBackup>(OldestBackup{std::string(folder) + "\\" + oldest,
+                                                    isAbsentMarkerName(oldest), backupTimestamp(file, oldest)});
+}
+
 Status restoreAgentFiles(const Agent& agent) {
     const std::vector<std::string> paths = agentFiles(agent);
     FileLock lock(paths);

@@ -34,15 +34,17 @@ Status rewriteFile(std::string_view path, const TextComposer& compose) {
     if (!old) return old.status();
     auto text = compose(*old);
     platform::wipe(*old);
-    if (!text) {
-        const std::string name(fileNameOf(path));
-        if (isFileKept(text.error())) return Error{name + " не изменён: " + text.error().text};
-        return Error{"не удалось прочитать " + name};
-    }
+    if (!text) return refusalOf(path, text.error());
     // The text carries the key in clear.
     const Status written = writeReplacing(path, *text);
     platform::wipe(*text);
     return written;
+}
+
+Error refusalOf(std::string_view path, const Error& refusal) {
+    const std::string name(fileNameOf(path));
+    if (isFileKept(refusal)) return Error{name + " не изменён: " + refusal.text};
+    return Error{"не удалось прочитать " + name};
 }
 
 Status replaceWholeFile(std::string_view path, std::string_view content) {

@@ -26,6 +26,11 @@ using TextComposer = std::function<Result<std::string>(std::string_view oldText)
 // error and stays as it was.
 Status rewriteFile(std::string_view path, const TextComposer& compose);
 
+// What a refusal of the old text of path is reported as: "<file name> не изменён:
+// <reason>" for a file its composer keeps as it is (fileKept), else "не удалось
+// прочитать <file name>".
+Error refusalOf(std::string_view path, const Error& refusal);
+
 // The whole file replaced by content (a restore), its folder created when missing.
 Status replaceWholeFile(std::string_view path, std::string_view content);
 

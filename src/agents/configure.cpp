@@ -10,11 +10,15 @@
 #include "agents/file_lock.h"
 #include "agents/json_merge.h"
 #include "core/agent_json_values.h"
+#include "core/json_remove.h"
 #include "core/personal_key.h"
 #include "core/product_facts.h"
 #include "core/text.h"
+#include "core/toml_remove.h"
+#include "core/yaml_remove.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/local_clock.h"
 #include "platform/user_environment.h"
 
 namespace tovi::agents {
@@ -66,14 +70,19 @@ Status configureCodex(const std::vector<std::string>& paths, std::string_view ke
     return platform::setEnv(kKeyVariable, key);
 }
 
+// The catalogue may list the gateway profile among Claude Desktop's paths; only
+// the profile's own writer touches it.
+bool isClaudeDesktopProfile(std::string_view path) {
+    const std::string profileSuffix = unicodeLower(kClaudeDesktopProfileFile);
+    const std::string lower = unicodeLower(path);
+    return lower.size() >= profileSuffix.size() &&
+           lower.compare(lower.size() - profileSuffix.size(), profileSuffix.size(), profileSuffix) == 0;
+}
+
 Status configureClaudeDesktop(const std::vector<std::string>& paths, std::string_view key,
                               std::string_view root) {
-    const std::string profileSuffix = unicodeLower(kClaudeDesktopProfileFile);
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string lower = unicodeLower(paths[i]);
-        if (lower.size() >= profileSuffix.size() &&
-            lower.compare(lower.size() - profileSuffix.size(), profileSuffix.size(), profileSuffix) == 0)
-            continue;
+        if (isClaudeDesktopProfile(paths[i])) continue;
         // The first file is created when missing; a later one only updated.
         if (i > 0 && !platform::pathExists(paths[i])) continue;
         if (Status s = mergeJSON(paths[i], claudeDesktopModeValues()); !s) return s;
@@ -98,25 +107,77 @@ Status configureOpenClaw(const std::vector<std::string>& paths, std::string_view
     return writeOpenClawYAML(chosen, root, key);
 }
 
+// Each writer's inverse picks the files the writer writes (from the same resolved
+// paths) and the remover of each.
+using Removals = Result<std::vector<FileRemoval>> (*)(const std::vector<std::string>& paths);
+
+Result<std::vector<FileRemoval>> claudeRemovals(const std::vector<std::string>& paths) {
+    return std::vector<FileRemoval>{{existingOrFirst(paths), removeClaudeSettings}};
+}
+
+Result<std::vector<FileRemoval>> hermesRemovals(const std::vector<std::string>& paths) {
+    return std::vector<FileRemoval>{{paths[0], removeHermesConfig}};
+}
+
+Result<std::vector<FileRemoval>> grokRemovals(const std::vector<std::string>& paths) {
+    return std::vector<FileRemoval>{{paths[0], removeGrokConfig}};
+}
+
+Result<std::vector<FileRemoval>> codexRemovals(const std::vector<std::string>& paths) {
+    std::vector<FileRemoval> removals{{paths[0], removeCodexConfig}};
+    if (paths.size() >= 2) removals.push_back({paths[1], removeCodexAuth});
+    return removals;
+}
+
+Result<std::vector<FileRemoval>> claudeDesktopRemovals(const std::vector<std::string>& paths) {
+    std::vector<FileRemoval> removals;
+    for (const std::string& path : paths)
+        if (!isClaudeDesktopProfile(path)) removals.push_back({path, removeClaudeDesktopMode});
+    const std::string folder = claudeDesktopLibraryFolder();
+    if (!isUsableConfigPath(folder)) return Error{kNoConfigPathText};
+    removals.push_back({joinPath(folder, kClaudeDesktopProfileFile), removeClaudeDesktopProfile});
+    removals.push_back({joinPath(folder, kClaudeDesktopLibraryMetaFile), removeClaudeDesktopLibraryMeta});
+    return removals;
+}
+
+Result<std::vector<FileRemoval>> openClawRemovals(const std::vector<std::string>& paths) {
+    // Which file connect chose depends on which existed at the time (a config.yml
+    // alone gets openclaw.json written beside it), so each file gets the inverse of
+    // its own format's writer.
+    std::vector<FileRemoval> removals;
+    for (const std::string& path : paths)
+        removals.push_back({path, isYamlPath(path) ? removeOpenClawYAML : removeOpenClawJSON});
+    return removals;
+}
+
 struct WriterRow {
     std::string_view id;
     Writer write;
+    Removals removals;
 };
 
 constexpr WriterRow kWriters[] = {
-    {"claude", configureClaude},
-    {"claude-desktop", configureClaudeDesktop},
-    {"codex-cli", configureCodex},
-    {"codex-desktop", configureCodex},
-    {"grok", configureGrok},
-    {"openclaw", configureOpenClaw},
-    {"hermes", configureHermes},
+    {"claude", configureClaude, claudeRemovals},
+    {"claude-desktop", configureClaudeDesktop, claudeDesktopRemovals},
+    {"codex-cli", configureCodex, codexRemovals},
+    {"codex-desktop", configureCodex, codexRemovals},
+    {"grok", configureGrok, grokRemovals},
+    {"openclaw", configureOpenClaw, openClawRemovals},
+    {"hermes", configureHermes, hermesRemovals},
 };
 
-Writer writerFor(std::string_view id) {
+const WriterRow* writerRowFor(std::string_view id) {
     for (const WriterRow& row : kWriters)
-        if (row.id == id) return row.write;
+        if (row.id == id) return &row;
     return nullptr;
+}
+
+// The files that are missing now, before the connect may create them.
+std::vector<std::string> missingFiles(const std::vector<std::string>& files) {
+    std::vector<std::string> missing;
+    for (const std::string& file : files)
+        if (!platform::pathExists(file)) missing.push_back(file);
+    return missing;
 }
 
 }  // namespace
@@ -127,12 +188,29 @@ Status configureAgent(std::string_view agentID, std::string_view key, std::strin
     if (!agent) return Error{kUnknownAgentText};
 
     const std::vector<std::string> paths = resolvedConfigPaths(*agent);
-    FileLock lock(agentFiles(*agent));
+    const std::vector<std::string> files = agentFiles(*agent);
+    FileLock lock(files);
+    const std::vector<std::string> missing = missingFiles(files);
+    const LocalTimestamp beforeWrite = platform::localTimeNow();
     if (auto backup = backupAgentFiles(*agent); !backup) return backup.error();
     if (paths.empty()) return Error{kNoConfigPathText};
-    const Writer write = writerFor(agent->ID);
-    if (!write) return Error{kNoWriterText};
-    return write(paths, key, gatewayRoot);
+    const WriterRow* row = writerRowFor(agent->ID);
+    if (!row) return Error{kNoWriterText};
+    const Status written = row->write(paths, key, gatewayRoot);
+    // The files this connect created did not exist before the Client wrote them.
+    // Without the record a file's original counts as unknown, so a failure here
+    // does not fail the connect.
+    for (const std::string& file : missing)
+        if (platform::pathExists(file)) (void)markAbsentFile(file, beforeWrite);
+    return written;
+}
+
+Result<std::vector<FileRemoval>> fileRemovals(const Agent& agent) {
+    const std::vector<std::string> paths = resolvedConfigPaths(agent);
+    if (paths.empty()) return Error{kNoConfigPathText};
+    const WriterRow* row = writerRowFor(agent.ID);
+    if (!row) return Error{kNoWriterText};
+    return row->removals(paths);
 }
 
 }  // namespace tovi::agents

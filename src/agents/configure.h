@@ -1,9 +1,13 @@
 #pragma once
 // Connecting an agent to the gateway: its configuration files rewritten so that it
 // sends its model traffic to the gateway with the user's key.
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/agent_catalogue.h"
 #include "core/error.h"
+#include "core/original_file.h"
 #include "core/product_facts.h"
 
 namespace tovi::agents {
@@ -20,5 +24,22 @@ inline constexpr char kNoWriterText[] = "для этого приложения 
 // Actions on the same files (the two Codex records share theirs) run one after the
 // other.
 Status configureAgent(std::string_view agentID, std::string_view key, std::string_view gatewayRoot);
+
+// The inverse of a writer for one file: its current text and its state before the
+// Client first wrote it in, what is left of it out.
+using TextRemover = Result<DisconnectedFile> (*)(std::string_view current,
+                                                 const OriginalFile& original);
+
+// One file that disconnecting goes through, and the inverse of the writer that
+// connecting used on it.
+struct FileRemoval {
+    std::string path;
+    TextRemover remove = nullptr;
+};
+
+// The files connecting the agent writes, each with its writer's inverse, chosen
+// the way connecting chooses the writers. kNoConfigPathText or kNoWriterText when
+// connecting writes nothing.
+Result<std::vector<FileRemoval>> fileRemovals(const Agent& agent);
 
 }  // namespace tovi::agents

@@ -18,19 +18,24 @@ namespace tovi::agents {
 // user's environment (registry and this process) when no agent's files name it any more.
 Status disconnectAgent(std::string_view agentID);
 
-// The state before the Client first wrote the agent's files: the files that state
-// covers and when it was saved (the oldest of their backups).
+// The state before the Client first wrote the agent's files: the files going back
+// to it (each file's oldest backup; a file the Client created, recorded as absent,
+// while it exists) and when that state was saved (the oldest of those backups, by
+// the local time in their names).
 struct OriginalSettings {
     std::vector<std::string> files;
     std::chrono::system_clock::time_point savedAt;
 };
 
 // The agent's original state; "исходные настройки не найдены" (shown after the
-// agent's name) when none of its files has a backup.
+// agent's name) when no file has one to go back to.
 Result<OriginalSettings> originalSettings(std::string_view agentID);
 
-// Backs up the current files, then writes each file's oldest backup back over it
-// (a file that did not exist then is deleted).
+// Backs up the current files (so that restoring the newest backup undoes this),
+// then writes each file's oldest backup back over it; a file that did not exist
+// then is deleted, a file without a backup stays. A file that cannot be written is
+// left as it is, the others are still done, and the error names it and the reason.
+// "исходные настройки не найдены" and nothing changed when there is no original state.
 Status restoreOriginalSettings(std::string_view agentID);
 
 }  // namespace tovi::agents

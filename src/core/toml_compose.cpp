@@ -69,34 +69,19 @@ std::vector<TomlOwnedTable> ownedBy(const std::vector<WrittenTable>& tables) {
 
 // The header (none for the top level), the written lines, then the user's carried ones.
 std::string tableText(const WrittenTable& table, const std::string& carried) {
-    std::string out;
-    if (!table.path.empty()) {
-        out += '[';
-        for (std::size_t i = 0; i < table.path.size(); ++i) out += (i ? "." : "") + table.path[i];
-        out += "]\n";
-    }
+    std::string out = table.path.empty() ? std::string() : tomlTableHeader(table.path) + "\n";
     for (const auto& [k, v] : table.entries) out += k + " = " + v + "\n";
     return out + carried;
-}
-
-bool startsWith(const Path& name, const Path& prefix) {
-    return name.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), name.begin());
 }
 
 bool isProperPrefix(const Path& name, const Path& of) {
     return name.size() < of.size() && std::equal(name.begin(), name.end(), of.begin());
 }
 
-Path joined(const Path& table, const Path& key) {
-    Path full = table;
-    full.insert(full.end(), key.begin(), key.end());
-    return full;
-}
-
 // At or below a key the writer writes: its own value, or something that would clash with it.
 bool atOrBelowWrittenKey(const Path& name, const std::vector<TomlOwnedTable>& owned) {
     for (const auto& t : owned) {
-        if (name.size() <= t.path.size() || !startsWith(name, t.path)) continue;
+        if (name.size() <= t.path.size() || !nameStartsWith(name, t.path)) continue;
         if (std::find(t.keys.begin(), t.keys.end(), name[t.path.size()]) != t.keys.end())
             return true;
     }
@@ -143,7 +128,7 @@ Block headerBlock(const TomlLine& header, const std::vector<TomlOwnedTable>& own
         const Path& path = owned[t].path;
         if (path.empty()) continue;
         // An array of tables where the written table goes, or above it, would take it in.
-        if (header.kind == TomlLineKind::arrayOfTables && startsWith(path, header.name))
+        if (header.kind == TomlLineKind::arrayOfTables && nameStartsWith(path, header.name))
             return {Block::Kind::dropped};
         if (header.name == path) return {Block::Kind::own, t};
     }
@@ -154,7 +139,7 @@ Block headerBlock(const TomlLine& header, const std::vector<TomlOwnedTable>& own
 Result<bool> keepKey(const std::vector<std::string_view>& lines, std::size_t index,
                      const Path& table, const TomlLine& key,
                      const std::vector<TomlOwnedTable>& owned) {
-    const Path full = joined(table, key.name);
+    const Path full = joinedName(table, key.name);
     if (atOrBelowWrittenKey(full, owned)) return false;
     for (const auto& t : owned) {
         if (t.path.empty()) continue;
@@ -165,7 +150,7 @@ Result<bool> keepKey(const std::vector<std::string_view>& lines, std::size_t ind
             auto members = inlineTableKeys(lines, index);
             if (!members) return notToml(index);
             for (const auto& member : *members) {
-                if (!atOrBelowWrittenKey(joined(t.path, member), owned))
+                if (!atOrBelowWrittenKey(joinedName(t.path, member), owned))
                     return fileKept("таблица " + displayName(t.path) +
                                     " записана в одну строку (inline) и содержит ключ " +
                                     displayName(member) + ", который tovi.hub не пишет");
@@ -173,7 +158,7 @@ Result<bool> keepKey(const std::vector<std::string_view>& lines, std::size_t ind
             return false;
         }
         // A dotted key from outside the written table (a header there would clash with it).
-        if (startsWith(full, t.path) && table.size() < t.path.size())
+        if (nameStartsWith(full, t.path) && table.size() < t.path.size())
             return fileKept("ключ " + displayName(full) + " задаёт часть таблицы [" +
                             displayName(t.path) + "], которую пишет tovi.hub");
         if (isProperPrefix(full, t.path)) {
@@ -186,25 +171,30 @@ Result<bool> keepKey(const std::vector<std::string_view>& lines, std::size_t ind
     return true;
 }
 
-void appendLines(std::string& out, const std::vector<std::string_view>& lines, std::size_t from,
-                 std::size_t to) {
-    for (std::size_t i = from; i <= to; ++i) {
-        out += lines[i];
-        out += '\n';
-    }
-}
-
 }  // namespace
 
-Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlOwnedTable>& owned) {
-    const ConfigLines lines(text);
-    const auto& all = lines.lines();
-    const std::vector<TomlLine> scan = scanTomlLines(all);
+std::string tomlTableHeader(const std::vector<std::string>& path) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < path.size(); ++i) out += (i ? "." : "") + path[i];
+    return out + "]";
+}
+
+std::vector<TomlOwnedTable> codexOwnedTables() {
+    return ownedBy(codexTables({}));
+}
+
+std::vector<TomlOwnedTable> grokOwnedTables() {
+    return ownedBy(grokTables({}, {}));
+}
+
+Result<std::vector<TomlLineFate>> tomlLineFates(const std::vector<std::string_view>& all,
+                                                const std::vector<TomlLine>& scan,
+                                                const std::vector<TomlOwnedTable>& owned) {
     if (Status readable = readableLineByLine(scan); !readable) return readable.error();
-    TomlKeptText out;
-    out.carried.resize(owned.size());
-    std::vector<std::string_view> kept;
-    kept.reserve(all.size());
+    std::vector<TomlLineFate> fates(all.size());
+    const auto mark = [&](std::size_t from, std::size_t to, TomlLineFate fate) {
+        for (std::size_t k = from; k <= to; ++k) fates[k] = fate;
+    };
     Path table;
     Block block;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -212,28 +202,42 @@ Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlO
         if (line.kind == TomlLineKind::table || line.kind == TomlLineKind::arrayOfTables) {
             table = line.name;
             block = headerBlock(line, owned);
-            if (block.kind == Block::Kind::kept) kept.push_back(all[i]);
+            if (block.kind == Block::Kind::dropped) fates[i] = {TomlLineFate::Kind::dropped};
+            if (block.kind == Block::Kind::own) fates[i] = {TomlLineFate::Kind::own, block.table};
             continue;
         }
-        if (block.kind == Block::Kind::dropped) continue;
-        if (block.kind == Block::Kind::own) {
+        const std::size_t last = line.kind == TomlLineKind::key ? line.lastLine : i;
+        if (block.kind == Block::Kind::dropped) {
+            mark(i, last, {TomlLineFate::Kind::dropped});
+        } else if (block.kind == Block::Kind::own) {
             // The user's keys go with the table; its comments and blank lines go.
-            if (line.kind == TomlLineKind::key) {
-                if (!atOrBelowWrittenKey(joined(table, line.name), owned))
-                    appendLines(out.carried[block.table], all, i, line.lastLine);
-                i = line.lastLine;
-            }
-            continue;
-        }
-        if (line.kind == TomlLineKind::key) {
+            const bool users = line.kind == TomlLineKind::key &&
+                               !atOrBelowWrittenKey(joinedName(table, line.name), owned);
+            mark(i, last,
+                 {users ? TomlLineFate::Kind::carried : TomlLineFate::Kind::own, block.table});
+        } else if (line.kind == TomlLineKind::key) {
             auto keep = keepKey(all, i, table, line, owned);
             if (!keep) return keep.error();
-            if (!*keep) {
-                i = line.lastLine;
-                continue;
-            }
+            if (!*keep) mark(i, last, {TomlLineFate::Kind::dropped});
         }
-        kept.push_back(all[i]);
+        i = last;
+    }
+    return fates;
+}
+
+Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlOwnedTable>& owned) {
+    const ConfigLines lines(text);
+    const auto& all = lines.lines();
+    auto fates = tomlLineFates(all, scanTomlLines(all), owned);
+    if (!fates) return fates.error();
+    TomlKeptText out;
+    out.carried.resize(owned.size());
+    std::vector<std::string_view> kept;
+    kept.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const TomlLineFate& fate = (*fates)[i];
+        if (fate.kind == TomlLineFate::Kind::kept) kept.push_back(all[i]);
+        if (fate.kind == TomlLineFate::Kind::carried) (out.carried[fate.table] += all[i]) += '\n';
     }
     out.body = keptBody(kept);
     return out;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/toml_lines.h"
 
 namespace tovi {
 
@@ -25,6 +26,31 @@ struct TomlKeptText {
     // the new table. Always empty for the top level, whose lines stay where they are.
     std::vector<std::string> carried;
 };
+
+// The tables each writer writes and their keys (Codex: the top level, then its
+// provider table; Grok: [models], then [model.tovihub]).
+std::vector<TomlOwnedTable> codexOwnedTables();
+std::vector<TomlOwnedTable> grokOwnedTables();
+
+// "[a.b]" for a table of bare names, as the writers write their own tables.
+std::string tomlTableHeader(const std::vector<std::string>& path);
+
+// What becomes of one line of the user's text when the owned parts are taken out.
+struct TomlLineFate {
+    enum class Kind {
+        kept,     // stays where it is
+        dropped,  // a written key (or what would clash with one) outside an owned table
+        own,      // an owned table's header, its written keys, comments and blank lines
+        carried,  // a user's key line of an owned table: moves into the written table
+    } kind = Kind::kept;
+    std::size_t table = 0;  // own and carried: the owned table
+};
+
+// The fate of every line (lines as ConfigLines splits them, scan their scanTomlLines),
+// or the refusal keepUserToml gives.
+Result<std::vector<TomlLineFate>> tomlLineFates(const std::vector<std::string_view>& lines,
+                                                const std::vector<TomlLine>& scan,
+                                                const std::vector<TomlOwnedTable>& owned);
 
 // The user's part of text, however the owned parts are spelled: a written key is
 // dropped wherever it is set (in its table, through a dotted key or a parent table,

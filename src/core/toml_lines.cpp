@@ -1,5 +1,6 @@
 #include "core/toml_lines.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/text.h"
@@ -274,6 +275,17 @@ std::optional<std::vector<std::vector<std::string>>> inlineTableKeys(
         if (c.at() != ',') return std::nullopt;
         c.skip();
     }
+}
+
+bool nameStartsWith(const std::vector<std::string>& name, const std::vector<std::string>& prefix) {
+    return name.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), name.begin());
+}
+
+std::vector<std::string> joinedName(const std::vector<std::string>& table,
+                                    const std::vector<std::string>& key) {
+    std::vector<std::string> full = table;
+    full.insert(full.end(), key.begin(), key.end());
+    return full;
 }
 
 }  // namespace tovi

@@ -46,4 +46,11 @@ std::vector<TomlLine> scanTomlLines(const std::vector<std::string_view>& lines);
 std::optional<std::vector<std::vector<std::string>>> inlineTableKeys(
     const std::vector<std::string_view>& lines, std::size_t keyLine);
 
+// Whether a parsed name begins with prefix (or is prefix itself).
+bool nameStartsWith(const std::vector<std::string>& name, const std::vector<std::string>& prefix);
+
+// The full name of a key in a table: the table's parts, then the key's.
+std::vector<std::string> joinedName(const std::vector<std::string>& table,
+                                    const std::vector<std::string>& key);
+
 }  // namespace tovi

@@ -85,9 +85,27 @@ bool contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The marker a writer puts in front of its block: a comment of its own at column 0.
+bool isMarkerLine(std::string_view text, const YamlLine& line) {
+    if (line.kind != YamlLineKind::comment || text.empty() || text[0] != '#') return false;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text == kMarkerComment;
+}
+
 }  // namespace
 
+std::string KeptYAML::withSeparator() const {
+    if (body.empty()) return {};
+    return body + (keepsLineBreaks ? "\n" : "\n\n");
+}
+
 Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::string>& names) {
+    auto kept = filteredYAML(text, {names});
+    if (!kept) return kept.error();
+    return kept->withSeparator();
+}
+
+Result<KeptYAML> filteredYAML(std::string_view text, const YAMLFilter& filter) {
     const ConfigLines lines(text);
     const auto& all = lines.lines();
     const std::vector<YamlLine> scan = scanYamlLines(all);
@@ -98,7 +116,8 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
     std::string entry;
     bool inDocument = false;  // after "---" or the first key
     bool keyMet = false;
-    bool skipping = false;
+    bool skipping = filter.onlyNames;
+    bool afterMarker = false;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const YamlLine& line = scan[i];
         switch (line.kind) {
@@ -116,7 +135,7 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
                 break;
             case YamlLineKind::key:
                 inDocument = keyMet = true;
-                skipping = contains(names, line.name);
+                skipping = contains(filter.names, line.name) != filter.onlyNames;
                 entry = line.name;
                 break;
             case YamlLineKind::sequenceEntry:
@@ -132,16 +151,21 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
             case YamlLineKind::other:
                 return fileKept(kRootKept);
         }
+        const bool marker = filter.dropMarkers && isMarkerLine(all[i], line);
+        const bool afterItsMarker = afterMarker && line.kind == YamlLineKind::blank;
+        afterMarker = marker;
         if (skipping) {
             for (const auto& anchor : line.anchors) droppedAnchors.emplace_back(anchor, entry);
-        } else {
+        } else if (!marker && !afterItsMarker) {
             kept.push_back(i);
         }
     }
-    for (std::size_t i : kept)
-        for (const auto& alias : scan[i].aliases)
-            for (const auto& [anchor, owner] : droppedAnchors)
-                if (anchor == alias) return anchorStillUsed(alias, owner);
+    if (!filter.onlyNames) {
+        for (std::size_t i : kept)
+            for (const auto& alias : scan[i].aliases)
+                for (const auto& [anchor, owner] : droppedAnchors)
+                    if (anchor == alias) return anchorStillUsed(alias, owner);
+    }
 
     // The last line of a text that ends in a line feed is the empty rest after it.
     // A text without one may end inside a block scalar whose value then has no
@@ -173,7 +197,7 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
     const YamlChomping last = !header.empty() ? YamlChomping::strip
                               : kept.empty()  ? YamlChomping::none
                                               : scan[kept.back()].blockScalar;
-    if (last == YamlChomping::none) return keptBodyBlock(keptBody(keptLines));
+    if (last == YamlChomping::none) return KeptYAML{keptBody(keptLines), false};
 
     // A block scalar at the end: white space at the end of its lines is its value's.
     // Empty lines after it are its value's only when it keeps them; then the
@@ -187,13 +211,23 @@ Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::s
     }
     const std::string_view trimmed = trimSpaceView(joined);
     joined.erase(0, static_cast<std::size_t>(trimmed.data() - joined.data()));
-    return joined + (last == YamlChomping::keep ? "\n" : "\n\n");
+    return KeptYAML{std::move(joined), last == YamlChomping::keep};
+}
+
+const std::vector<std::string>& openClawYAMLNames() {
+    static const std::vector<std::string> names = {"apiProvider", "apiKey",        "baseUrl",
+                                                   "model",       "compatibility", "providers"};
+    return names;
+}
+
+const std::vector<std::string>& hermesNames() {
+    static const std::vector<std::string> names = {"model", "providers"};
+    return names;
 }
 
 Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,
                                         std::string_view key) {
-    auto kept = keptYAMLText(
-        oldText, {"apiProvider", "apiKey", "baseUrl", "model", "compatibility", "providers"});
+    auto kept = keptYAMLText(oldText, openClawYAMLNames());
     if (!kept) return kept.error();
     const std::string base = quotedString(gatewayOpenAIURL(gatewayRoot));
     const std::string model = quotedString(kGatewayModel);
@@ -217,7 +251,7 @@ Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_vi
 
 Result<std::string> composeHermesConfig(std::string_view oldText, std::string_view gatewayRoot,
                                         std::string_view key) {
-    auto kept = keptYAMLText(oldText, {"model", "providers"});
+    auto kept = keptYAMLText(oldText, hermesNames());
     if (!kept) return kept.error();
     const std::string model = quotedString(kGatewayModel);
     std::string out = std::move(*kept);

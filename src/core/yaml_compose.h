@@ -30,6 +30,37 @@ namespace tovi {
 // that is not compared (an explicit "? " key, a key with an anchor or tag).
 Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::string>& names);
 
+// Which lines of a YAML text the line filter keeps: by default everything but the
+// entries in names, as keptYAMLText does.
+struct YAMLFilter {
+    const std::vector<std::string>& names;
+    // Keep only the entries in names (and nothing before the first key); a kept
+    // line may then use an anchor of a dropped entry.
+    bool onlyNames = false;
+    // Drop every marker comment line at column 0, with the empty line after it.
+    bool dropMarkers = false;
+};
+
+// The kept lines, trimmed and with their end made safe as keptYAMLText describes.
+struct KeptYAML {
+    std::string body;  // empty when nothing is kept
+    // It ends in a block scalar that keeps its trailing line breaks, so text after
+    // it follows a single line feed rather than an empty line.
+    bool keepsLineBreaks = false;
+
+    // The body followed by what separates it from text after it, or empty.
+    std::string withSeparator() const;
+    bool operator==(const KeptYAML&) const = default;
+};
+
+// The filter itself, kept as it is (fileKept) in the cases keptYAMLText lists.
+Result<KeptYAML> filteredYAML(std::string_view text, const YAMLFilter& filter);
+
+// The top-level entries each writer owns: removed on connect before its block is
+// written, and on disconnect with it.
+const std::vector<std::string>& openClawYAMLNames();
+const std::vector<std::string>& hermesNames();
+
 Result<std::string> composeOpenClawYAML(std::string_view oldText, std::string_view gatewayRoot,
                                         std::string_view key);
 Result<std::string> composeHermesConfig(std::string_view oldText, std::string_view gatewayRoot,

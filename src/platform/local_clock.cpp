@@ -38,4 +38,27 @@ std::optional<LocalTimestamp> localTimeOf(std::int64_t utcSeconds) {
     return fromSystemTime(local);
 }
 
+std::optional<std::chrono::system_clock::time_point> instantOf(const LocalTimestamp& at) {
+    SYSTEMTIME local{};
+    local.wYear = static_cast<WORD>(at.year);
+    local.wMonth = static_cast<WORD>(at.month);
+    local.wDay = static_cast<WORD>(at.day);
+    local.wHour = static_cast<WORD>(at.hour);
+    local.wMinute = static_cast<WORD>(at.minute);
+    local.wSecond = static_cast<WORD>(at.second);
+    local.wMilliseconds = static_cast<WORD>(at.millisecond);
+    SYSTEMTIME utc;
+    FILETIME fileTime;
+    if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !SystemTimeToFileTime(&utc, &fileTime))
+        return std::nullopt;
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(fileTime.dwHighDateTime) << 32) |
+                                  fileTime.dwLowDateTime) -
+        kSecondsFrom1601To1970 * kTicksPerSecond;
+    // Ticks are 100 ns.
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>(ticks)));
+}
+
 }  // namespace tovi::platform

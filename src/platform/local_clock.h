@@ -1,5 +1,6 @@
 #pragma once
 // The local wall-clock time.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -14,5 +15,9 @@ LocalTimestamp localTimeNow();
 // by the machine's time zone rules for that date; nothing outside the years the
 // system can represent (1601 to 30827).
 std::optional<LocalTimestamp> localTimeOf(std::int64_t utcSeconds);
+
+// The instant a local wall-clock time stands for, by the machine's time zone rules
+// for that date; nothing for a date the system cannot represent.
+std::optional<std::chrono::system_clock::time_point> instantOf(const LocalTimestamp& local);
 
 }  // namespace tovi::platform

@@ -13,6 +13,14 @@ namespace {
 Error windowsError(LSTATUS status) {
     return Error{"ошибка Windows " + std::to_string(status), static_cast<std::uint32_t>(status)};
 }
+
+// Explorer and other shells reread the user environment on this message; a hung
+// window is skipped and the outcome does not matter.
+void announceEnvironmentChange() {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                        reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG, 2000, &ignored);
+}
 }  // namespace
 
 Status setUserEnv(std::string_view name, std::string_view value) {
@@ -30,11 +38,21 @@ Status setUserEnv(std::string_view name, std::string_view value) {
         s != ERROR_SUCCESS)
         return windowsError(s);
 
-    // Explorer and other shells reread the user environment on this message; a hung
-    // window is skipped and the outcome does not matter.
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
-                        reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG, 2000, &ignored);
+    announceEnvironmentChange();
+    return {};
+}
+
+Status deleteUserEnv(std::string_view name) {
+    HKEY opened = nullptr;
+    if (LSTATUS s = RegOpenKeyExW(HKEY_CURRENT_USER, L"Environment", 0, KEY_SET_VALUE, &opened);
+        s != ERROR_SUCCESS)
+        return s == ERROR_FILE_NOT_FOUND ? Status{} : Status{windowsError(s)};
+    const unique_hkey key(opened);
+    if (LSTATUS s = RegDeleteValueW(key.get(), utf16(name).c_str()); s != ERROR_SUCCESS) {
+        if (s == ERROR_FILE_NOT_FOUND) return {};
+        return windowsError(s);
+    }
+    announceEnvironmentChange();
     return {};
 }
 

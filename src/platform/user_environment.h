@@ -12,4 +12,9 @@ namespace tovi::platform {
 // process's own environment is not changed.
 Status setUserEnv(std::string_view name, std::string_view value);
 
+// Removes name from HKEY_CURRENT_USER\\Environment (a name that is not there is
+// success) and announces the change as setUserEnv does. This process's own
+// environment is not changed.
+Status deleteUserEnv(std::string_view name);
+
 }  // namespace tovi::platform

@@ -3,14 +3,26 @@
 // into a scratch folder for the life of the fixture, so connecting, backing up and
 // restoring act on files the test controls.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>
 
 #include "../support/scratch_folder.h"
 #include "platform/environment.h"
+#include "platform/utf16.h"
 
 namespace tovi::testing_support {
+
+// The user's persistent variable (HKEY_CURRENT_USER\\Environment), or nothing.
+inline std::optional<std::string> userEnvironmentValue(const wchar_t* name) {
+    wchar_t buffer[256];
+    DWORD size = sizeof buffer;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Environment", name, RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return platform::utf8(buffer);
+}
 
 class AgentProfileTest : public ::testing::Test {
 protected:

@@ -133,6 +133,23 @@ TEST_F(BackupTest, RestoreReplacesTheFileAndRefusesAReadOnlyOne) {
     EXPECT_FALSE(dir.exists("home\\.grok\\config.toml.tovihub-old"));
 }
 
+// A backup only copies: a missing file leaves no record (the user may create it
+// later, and its first copy is then its original). Restore passes over the absence
+// records that a connect leaves.
+TEST_F(BackupTest, AMissingFileLeavesNoRecordAndRestorePassesOverAbsenceRecords) {
+    dir.put("home\\.grok\\other.toml", "");
+    ASSERT_TRUE(backupAgentFiles(agent("grok")));
+    EXPECT_EQ(filesIn("home\\.grok"), 1u);
+
+    dir.put("home\\.grok\\config.toml.tovihub-backup-20260305-140709.042-absent", "");
+    EXPECT_EQ(restoreAgentFiles(agent("grok")).text(), kNotFound);
+    EXPECT_FALSE(dir.exists("home\\.grok\\config.toml"));
+
+    dir.put("home\\.grok\\config.toml.tovihub-backup-20260101-090000.000", "mine");
+    ASSERT_TRUE(restoreAgentFiles(agent("grok")));
+    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), "mine");
+}
+
 TEST_F(BackupTest, TwoBackupsInOneMillisecondLeaveOneFile) {
     const auto sameMillisecond = [] { return LocalTimestamp{2026, 3, 5, 14, 7, 9, 42}; };
     dir.put("home\\.grok\\config.toml", "first");

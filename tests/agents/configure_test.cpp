@@ -21,19 +21,11 @@ namespace tovi::agents {
 namespace {
 
 using testing_support::AgentProfileTest;
+using testing_support::userEnvironmentValue;
 using Json = nlohmann::json;
 
 constexpr char kProfile[] = "local\\Claude-3p\\configLibrary\\00000000-0000-4000-8000-000000f0a001.json";
 constexpr char kLibraryMeta[] = "local\\Claude-3p\\configLibrary\\_meta.json";
-
-std::optional<std::string> userEnvironmentValue(const wchar_t* name) {
-    wchar_t buffer[256];
-    DWORD size = sizeof buffer;
-    if (RegGetValueW(HKEY_CURRENT_USER, L"Environment", name, RRF_RT_REG_SZ, nullptr, buffer, &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    return platform::utf8(buffer);
-}
 
 class ConfigureTest : public AgentProfileTest {
 protected:
@@ -90,7 +82,11 @@ TEST_F(ConfigureTest, EveryAgentWithoutFilesCreatesExactlyItsFiles) {
         ASSERT_TRUE(s) << s.text();
         for (const char* f : c.created) {
             EXPECT_TRUE(dir.exists(f)) << f;
-            EXPECT_TRUE(backupsOf(f).empty()) << f << ": nothing to back up";
+            // Nothing to copy: only the record that the file did not exist.
+            const auto backups = backupsOf(f);
+            ASSERT_EQ(backups.size(), 1u) << f;
+            EXPECT_TRUE(isAbsentMarkerName(backups[0])) << backups[0];
+            EXPECT_EQ(dir.bytes(backups[0]), "");
         }
         for (const char* f : c.absent) EXPECT_FALSE(dir.exists(f)) << f;
     }

@@ -9,6 +9,7 @@
 #include "agents/backup.h"
 #include "agents/configure.h"
 #include "agents/detection.h"
+#include "core/backup_names.h"
 #include "core/yaml_compose.h"
 #include "platform/environment.h"
 #include "platform/utf16.h"
@@ -40,9 +41,12 @@ class HermesHomeTest : public AgentProfileTest, public ::testing::WithParamInter
         const std::filesystem::path file(platform::utf16(dir.path(name)));
         size_t n = 0;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec))
-            n += entry.path().filename().wstring().rfind(
-                     file.filename().wstring() + L".tovihub-backup-", 0) == 0;
+        // Copies only: a file the connect created also gets its absence record.
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+            const std::wstring found = entry.path().filename().wstring();
+            n += found.rfind(file.filename().wstring() + L".tovihub-backup-", 0) == 0 &&
+                 !isAbsentMarkerName(platform::utf8(found));
+        }
         return n;
     }
 };
