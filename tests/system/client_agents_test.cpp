@@ -245,13 +245,15 @@ TEST_F(ClientAgentsTest, DisconnectsClaudeCodeAndCodexBackToTheUsersFiles) {
     }
     EXPECT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), std::nullopt);
 
-    // A disconnected agent's item is greyed: choosing it starts nothing.
-    click(run().row(kCodexCli, kRowMore));
+    // A disconnected agent's item is greyed: choosing it starts nothing (Wine
+    // closes the menu, Windows keeps it open).
+    click(run().row(kClaudeCode, kRowMore));
     if (!chooseMenuItem(run().process().id(), kMenuDisconnect, seconds(2))) {
         ASSERT_TRUE(dismissMenu(run().process().id()));
     }
+    EXPECT_FALSE(waitForText(run().control(kActivity), "Claude Code отключён от tovi.hub",
+                             seconds(2)));
     EXPECT_EQ(run().textOf(kActivity), "Codex CLI отключён от tovi.hub");
-    EXPECT_EQ(text(status(kCodexCli)), "Установлено  ·  codex-cli 0.50.0");
 }
 
 // The original settings come back only after the user says yes to a box that
