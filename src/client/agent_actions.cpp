@@ -6,6 +6,7 @@
 #include "agents/backup.h"
 #include "agents/configure.h"
 #include "agents/detection.h"
+#include "agents/disconnect.h"
 #include "agents/install.h"
 #include "agents/launch.h"
 #include "client/background.h"
@@ -41,6 +42,10 @@ Status runAction(const ActionJob& job) {
             return agents::backupAgentFiles(job.record).status();
         case AgentAction::restore:
             return agents::restoreAgentFiles(job.record);
+        case AgentAction::disconnect:
+            return agents::disconnectAgent(job.agentID);
+        case AgentAction::restoreOriginal:
+            return agents::restoreOriginalSettings(job.agentID);
         case AgentAction::more:
             break;  // opens the row's menu; the window never runs it
     }
@@ -63,6 +68,11 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
             return;
         }
         job.key = std::move(*key);
+    }
+    if (action == AgentAction::restoreOriginal) {
+        // The box runs its own message loop: the window may have closed, or the
+        // row become busy, by the time the user answers.
+        if (!confirmRestoreOriginal(job.record) || closing_ || agentBusy(agentID)) return;
     }
     setAgentBusy(agentID, true);
     runningActions_[agentID] = RunningAction{action, job.record.Name};

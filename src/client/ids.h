@@ -14,7 +14,8 @@ inline constexpr int kCloseWindowId = 1005;  // no control carries it
 inline constexpr int kTelegramId = 1006;
 
 // Row i's buttons are kRowButtonBase + 10·i + 0..3 (connect, launch, install,
-// more); its menu items kRowMenuBase + 10·i + 0..1 (backup, restore).
+// more); its menu items kRowMenuBase + 10·i + 0..3 (backup, restore, disconnect,
+// back to the original settings).
 inline constexpr int kRowButtonBase = 2000;
 inline constexpr int kRowMenuBase = 4000;
 inline constexpr int kRowIdStride = 10;
@@ -37,6 +38,9 @@ inline constexpr UINT kUiQueueMessage = WM_APP + 1;
 // Sent by a second start of the Client to the running one: restore the window and
 // come to the front.
 inline constexpr UINT kComeToFrontMessage = WM_APP + 2;
+
+// The caption of the window and of every message box it shows.
+inline constexpr wchar_t kWindowTitle[] = L"tovi.hub";
 
 // The main window's class; a second start finds the running Client by it.
 inline constexpr wchar_t kMainWindowClass[] = L"ToviHubMainWindowV3";

@@ -18,7 +18,6 @@ namespace tovi::client {
 
 namespace {
 
-constexpr wchar_t kWindowTitle[] = L"tovi.hub";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr wchar_t kPasswordChar = 0x25CF;
 

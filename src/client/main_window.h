@@ -35,6 +35,7 @@ struct AgentRow {
     std::string agentID;
     HWND name = nullptr, status = nullptr, connect = nullptr, launch = nullptr, install = nullptr,
          more = nullptr;
+    bool connected = false;  // as its last detection found it
 };
 
 // What a row button or row menu item means.
@@ -117,6 +118,7 @@ class MainWindow {
     bool agentBusy(const std::string& agentID) const;
     void updateAgentRow(const agents::AgentState& state);
     const AgentRow* findRow(std::string_view agentID) const;
+    AgentRow* findRow(std::string_view agentID);
 
     // Commands.
     void toggleKeyShown();
@@ -132,6 +134,9 @@ class MainWindow {
 
     // Agent actions.
     void startAgentAction(const std::string& agentID, AgentAction action);
+    // Asks before the agent's files go back to their original state; false when the
+    // user said no or there is no such state (the activity line says so).
+    bool confirmRestoreOriginal(const Agent& record);
 
     // Closing while agent actions run: the window stays until the last one ends.
     bool anyAgentBusy() const;

@@ -168,7 +168,9 @@ void MainWindow::showAgentMenu(const std::string& agentID) {
     if (!menu) return;
     for (const AgentActionWords& words : agentActions()) {
         if (words.place != ActionPlace::rowMenu) continue;
-        AppendMenuW(menu.get(), MF_STRING,
+        // Nothing to take out of an agent that is not connected.
+        const bool grey = words.action == AgentAction::disconnect && !row->connected;
+        AppendMenuW(menu.get(), MF_STRING | (grey ? MF_GRAYED : 0u),
                     static_cast<UINT_PTR>(actionCommandId(index, words.action)),
                     platform::utf16(words.caption).c_str());
     }

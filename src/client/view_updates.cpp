@@ -116,9 +116,17 @@ const AgentRow* MainWindow::findRow(std::string_view agentID) const {
     return nullptr;
 }
 
+AgentRow* MainWindow::findRow(std::string_view agentID) {
+    for (AgentRow& row : agentRows_) {
+        if (row.agentID == agentID) return &row;
+    }
+    return nullptr;
+}
+
 void MainWindow::updateAgentRow(const agents::AgentState& state) {
-    const AgentRow* row = findRow(state.Agent.ID);
+    AgentRow* row = findRow(state.Agent.ID);
     if (!row) return;
+    row->connected = state.Configured;
     const AgentRowView view = agentRowView(state.Installed, state.Configured, state.Version);
     const COLORREF colour = view.tone == RowTone::success ? kColorSuccess
                             : view.tone == RowTone::text  ? kColorText

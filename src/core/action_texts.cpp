@@ -1,5 +1,7 @@
 #include "core/action_texts.h"
 
+#include <cstdio>
+
 #include "core/text.h"
 
 namespace tovi {
@@ -18,6 +20,9 @@ constexpr AgentActionWords kActions[] = {
      " создана"},
     {restore, rowMenu, 1, "Восстановить конфигурацию", "Восстанавливаю ", "Конфигурация ",
      " восстановлена"},
+    {disconnect, rowMenu, 2, "Отключить от tovi.hub", "Отключаю ", "", " отключён от tovi.hub"},
+    {restoreOriginal, rowMenu, 3, "Вернуть исходные настройки", "Возвращаю исходные настройки ", "",
+     ": исходные настройки возвращены"},
 };
 
 }  // namespace
@@ -69,6 +74,28 @@ std::string finishingText(std::span<const RunningAction> running) {
         out += r.name;
     }
     if (!out.empty()) out += "… Окно закроется само";
+    return out;
+}
+
+std::string restoreOriginalQuestion(std::string_view name, std::span<const std::string> files,
+                                    const std::optional<LocalTimestamp>& savedAt) {
+    std::string out = "Вернуть исходные настройки ";
+    out += name;
+    out += "?\n\nФайлы вернутся к состоянию до первой записи tovi.hub";
+    if (savedAt) {
+        char date[64];
+        std::snprintf(date, sizeof date, " (%02d.%02d.%04d %02d:%02d)", savedAt->day,
+                      savedAt->month, savedAt->year, savedAt->hour, savedAt->minute);
+        out += date;
+    }
+    out += ":\n";
+    for (const std::string& file : files) {
+        out += file;
+        out += '\n';
+    }
+    out +=
+        "\nИзменения, сделанные в них после этого, будут потеряны. Текущие файлы сначала "
+        "сохраняются в резервную копию: их можно вернуть через «Восстановить конфигурацию».";
     return out;
 }
 

@@ -2,9 +2,12 @@
 // The agent actions and every word the Client shows for them: the row button or
 // menu item that starts one, what is running, what came of it, and how many
 // agents were found.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "core/backup_names.h"
 
 namespace tovi {
 
@@ -13,7 +16,18 @@ inline constexpr char kConnectKeyFirstText[] = "Сначала подключи�
 inline constexpr char kCheckingAgentsText[] = "Проверяю установленные приложения…";
 
 // What a row button or an item of the row's menu does; "more" opens that menu.
-enum class AgentAction { configure, launch, install, more, backup, restore };
+// disconnect takes out what connecting wrote; restoreOriginal puts the files back
+// as they were before the Client first wrote them.
+enum class AgentAction {
+    configure,
+    launch,
+    install,
+    more,
+    backup,
+    restore,
+    disconnect,
+    restoreOriginal
+};
 
 // Where an action is started: one of the row's four buttons, or an item of the
 // menu that "•••" opens. Slots count from 0 within each place.
@@ -51,6 +65,12 @@ struct RunningAction {
 // The line a closing window shows until its running actions end: "Завершаю:
 // устанавливаю OpenClaw, подключаю Hermes… Окно закроется само". Empty for none.
 std::string finishingText(std::span<const RunningAction> running);
+
+// The question asked before the agent's files go back to the state saved at
+// savedAt (local time; without it the date is left out): the files, one full path
+// a line, what is lost and how to undo it.
+std::string restoreOriginalQuestion(std::string_view name, std::span<const std::string> files,
+                                    const std::optional<LocalTimestamp>& savedAt);
 
 // "Найдено приложений: 3 из 7".
 std::string foundAgentsText(int installed, int total);

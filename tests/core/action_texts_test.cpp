@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tovi {
@@ -30,6 +32,10 @@ TEST(ActionTextsTest, EveryActionWithItsPlaceCaptionAndTexts) {
          "Создаю резервную копию Claude Code…", "Резервная копия Claude Code создана"},
         {AgentAction::restore, ActionPlace::rowMenu, 1, "Восстановить конфигурацию",
          "Восстанавливаю Claude Code…", "Конфигурация Claude Code восстановлена"},
+        {AgentAction::disconnect, ActionPlace::rowMenu, 2, "Отключить от tovi.hub",
+         "Отключаю Claude Code…", "Claude Code отключён от tovi.hub"},
+        {AgentAction::restoreOriginal, ActionPlace::rowMenu, 3, "Вернуть исходные настройки",
+         "Возвращаю исходные настройки Claude Code…", "Claude Code: исходные настройки возвращены"},
     };
     const auto table = agentActions();
     ASSERT_EQ(table.size(), std::size(cases));
@@ -63,11 +69,52 @@ TEST(ActionTextsTest, FinishingNamesEveryRunningActionInLowerCase) {
          "Завершаю: устанавливаю OpenClaw… Окно закроется само"},
         {{{AgentAction::backup, "Claude Code"}, {AgentAction::configure, "Hermes"}},
          "Завершаю: создаю резервную копию Claude Code, подключаю Hermes… Окно закроется само"},
+        {{{AgentAction::disconnect, "Codex CLI"}, {AgentAction::restoreOriginal, "Grok Build"}},
+         "Завершаю: отключаю Codex CLI, возвращаю исходные настройки Grok Build… Окно закроется "
+         "само"},
         // "more" runs nothing and is never waited for.
         {{{AgentAction::more, "Hermes"}}, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(finishingText(c.running), c.text);
+    }
+}
+
+TEST(ActionTextsTest, RestoreOriginalQuestionNamesTheFilesTheDateAndTheWayBack) {
+    const std::string tail =
+        "\nИзменения, сделанные в них после этого, будут потеряны. Текущие файлы сначала "
+        "сохраняются в резервную копию: их можно вернуть через «Восстановить конфигурацию».";
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::optional<LocalTimestamp> savedAt;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"Claude Code",
+         {"C:\\Users\\Иван\\.claude\\settings.json", "C:\\Users\\Иван\\.claude.json"},
+         LocalTimestamp{2026, 3, 7, 9, 5, 59, 999},
+         "Вернуть исходные настройки Claude Code?\n\nФайлы вернутся к состоянию до первой записи "
+         "tovi.hub (07.03.2026 09:05):\nC:\\Users\\Иван\\.claude\\settings.json\n"
+         "C:\\Users\\Иван\\.claude.json\n" +
+             tail},
+        {"Grok Build",
+         {"C:\\Users\\u\\.grok\\config.toml"},
+         LocalTimestamp{2026, 12, 31, 23, 59, 0, 0},
+         "Вернуть исходные настройки Grok Build?\n\nФайлы вернутся к состоянию до первой записи "
+         "tovi.hub (31.12.2026 23:59):\nC:\\Users\\u\\.grok\\config.toml\n" +
+             tail},
+        // A moment the system could not put into local time leaves the date out.
+        {"Hermes",
+         {"C:\\h\\config.yaml"},
+         std::nullopt,
+         "Вернуть исходные настройки Hermes?\n\nФайлы вернутся к состоянию до первой записи "
+         "tovi.hub:\nC:\\h\\config.yaml\n" +
+             tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(restoreOriginalQuestion(c.name, c.files, c.savedAt), c.text);
     }
 }
 

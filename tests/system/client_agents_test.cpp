@@ -1,8 +1,11 @@
 // Agent rows driven as a user does: connect, install, launch, backup and restore
-// from the row menu, a busy row and the keyboard around it, closing while an
-// install runs, and a start-up detection that finishes after the user has
-// already acted.
+// from the row menu, the way back from connecting (disconnect, the original
+// settings), a busy row and the keyboard around it, closing while an install
+// runs, and a start-up detection that finishes after the user has already acted.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 #include "client_fixture.h"
 #include "test_gateway.h"
@@ -11,6 +14,45 @@ namespace tovi::uitest {
 namespace {
 
 using std::chrono::seconds;
+
+// The row menu's items, top to bottom.
+enum MenuItem : int { kMenuBackup, kMenuRestore, kMenuDisconnect, kMenuOriginal };
+
+std::optional<std::string> userEnvironmentValue(const wchar_t* name) {
+    wchar_t data[2048];
+    DWORD size = sizeof data;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Environment", name,
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, data,
+                     &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return platform::utf8(data);
+}
+
+// The backups kept beside file, oldest first (their names sort in time order).
+std::vector<std::filesystem::path> backupsOf(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> found;
+    const std::string prefix = file.filename().string() + ".tovihub-backup-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// "dd.MM.yyyy HH:mm" of a backup, read from its name's stamp (YYYYMMDD-HHMMSS.mmm).
+std::string backupDate(const std::filesystem::path& backup) {
+    const std::string name = backup.filename().string();
+    const std::string infix = ".tovihub-backup-";
+    const std::string stamp = name.substr(name.find(infix) + infix.size());
+    return stamp.substr(6, 2) + "." + stamp.substr(4, 2) + "." + stamp.substr(0, 4) + " " +
+           stamp.substr(9, 2) + ":" + stamp.substr(11, 2);
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class ClientAgentsTest : public ::testing::Test {
   protected:
@@ -147,6 +189,130 @@ TEST_F(ClientAgentsTest, BacksUpAndRestoresFromTheRowMenu) {
     click(run().row(kGrok, kRowMore));
     ASSERT_TRUE(dismissMenu(run().process().id()));
     EXPECT_EQ(run().textOf(kActivity), "Hermes: резервная копия для этого приложения не найдена");
+}
+
+// The way back: what connecting wrote comes out again, and the user's files are
+// exactly what they were; HKCU\Environment loses the key once no agent names it.
+TEST_F(ClientAgentsTest, DisconnectsClaudeCodeAndCodexBackToTheUsersFiles) {
+    testing_support::ScopedRegistryValue apiKey(HKEY_CURRENT_USER, L"Environment",
+                                                L"TOVIHUB_API_KEY");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Environment", L"TOVIHUB_API_KEY");
+    // The user's own files, with values of their own where connecting puts ours.
+    const std::map<std::filesystem::path, std::string> prepared = {
+        {profile_.home() / ".claude" / "settings.json",
+         "{\n  \"theme\": \"dark\",\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": "
+         "\"https://other.example\",\n    \"EDITOR\": \"vim\"\n  }\n}\n"},
+        {profile_.home() / ".codex" / "config.toml",
+         "# мои настройки\nmodel = \"gpt-5\"\napproval_policy = \"on-request\"\n\n"
+         "[profiles.work]\nmodel = \"o3\"\n"},
+        {profile_.home() / ".codex" / "auth.json", "{\"OPENAI_API_KEY\": \"sk-own\"}\n"},
+    };
+    for (const auto& [file, bytes] : prepared) writeFile(file, bytes);
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    ASSERT_NO_FATAL_FAILURE(connectKey());
+    click(run().row(kClaudeCode, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Claude Code подключён"));
+    click(run().row(kCodexCli, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Codex CLI подключён"));
+    ASSERT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), kDevKey);
+
+    struct Case {
+        size_t agent;
+        const char* done;
+        const char* status;
+    };
+    const Case cases[] = {
+        {kClaudeCode, "Claude Code отключён от tovi.hub", "Установлено  ·  2.0.0 (Claude Code)"},
+        {kCodexCli, "Codex CLI отключён от tovi.hub", "Установлено  ·  codex-cli 0.50.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.done);
+        click(run().row(c.agent, kRowMore));
+        ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuDisconnect));
+        ASSERT_TRUE(waitForActivity(c.done));
+        EXPECT_EQ(text(status(c.agent)), c.status);
+    }
+    for (const auto& [file, bytes] : prepared) {
+        SCOPED_TRACE(pathText(file));
+        EXPECT_EQ(readText(file), bytes);
+        // The oldest backup is the user's file; the newest, made by the disconnect,
+        // the connected one.
+        const auto backups = backupsOf(file);
+        ASSERT_GE(backups.size(), 2u);
+        EXPECT_EQ(readText(backups.front()), bytes);
+        EXPECT_NE(readText(backups.back()), bytes);
+    }
+    EXPECT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), std::nullopt);
+
+    // A disconnected agent's item is greyed: choosing it starts nothing (Wine
+    // closes the menu, Windows keeps it open).
+    click(run().row(kClaudeCode, kRowMore));
+    if (!chooseMenuItem(run().process().id(), kMenuDisconnect, seconds(2))) {
+        ASSERT_TRUE(dismissMenu(run().process().id()));
+    }
+    EXPECT_FALSE(waitForText(run().control(kActivity), "Claude Code отключён от tovi.hub",
+                             seconds(2)));
+    EXPECT_EQ(run().textOf(kActivity), "Codex CLI отключён от tovi.hub");
+}
+
+// The original settings come back only after the user says yes to a box that
+// names the files and the date of that state; without any backup, nothing to ask.
+TEST_F(ClientAgentsTest, ReturnsGrokToItsOriginalSettingsAfterAskingFirst) {
+    const std::filesystem::path config = profile_.home() / ".grok" / "config.toml";
+    const std::string original = "# мой Grok\nmodel = \"grok-4\"\ntheme = \"dark\"\n";
+    writeFile(config, original);
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+
+    // No backup of Hermes' files: the line says so and no box is shown.
+    click(run().row(kHermes, kRowMore));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuOriginal));
+    ASSERT_TRUE(waitForActivity("Hermes: исходные настройки не найдены"));
+    EXPECT_TRUE(topWindows(run().process().id(), "#32770").empty());
+
+    ASSERT_NO_FATAL_FAILURE(connectKey());
+    click(run().row(kGrok, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Grok Build подключён"));
+    // The user changes the file between two connects.
+    writeFile(config, readText(config) + "\n[ui]\nvim_mode = true\n");
+    click(run().row(kGrok, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Grok Build подключён"));
+    const std::string connected = readText(config);
+    ASSERT_NE(connected, original);
+    const auto before = backupsOf(config);
+    ASSERT_FALSE(before.empty());
+
+    struct Case {
+        int answer;
+        const char* activity;
+        const std::string* bytes;
+    };
+    const Case cases[] = {
+        {kButtonNo, "Grok Build подключён", &connected},
+        {kButtonYes, "Grok Build: исходные настройки возвращены", &original},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        click(run().row(kGrok, kRowMore));
+        ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuOriginal));
+        HWND box = waitForMessageBox(run().process().id(), "tovi.hub");
+        ASSERT_NE(box, nullptr);
+        const std::string question = messageBoxText(box);
+        EXPECT_NE(question.find("Вернуть исходные настройки Grok Build?"), std::string::npos)
+            << question;
+        EXPECT_NE(question.find(pathText(config)), std::string::npos) << question;
+        EXPECT_NE(question.find(backupDate(before.front())), std::string::npos) << question;
+        EXPECT_NE(question.find("будут потеряны"), std::string::npos) << question;
+        ASSERT_TRUE(answerMessageBox(box, c.answer));
+        ASSERT_TRUE(waitForActivity(c.activity));
+        EXPECT_EQ(readText(config), *c.bytes);
+    }
+    // What the restore replaced was backed up first: «Восстановить» brings it back.
+    const auto after = backupsOf(config);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(readText(after.back()), connected);
+    EXPECT_NE(text(status(kGrok)).rfind("Подключено", 0), 0u) << text(status(kGrok));
 }
 
 TEST_F(ClientAgentsTest, SecondClickOnABusyRowDoesNothing) {
