@@ -46,4 +46,8 @@ std::vector<TomlLine> scanTomlLines(const std::vector<std::string_view>& lines);
 std::optional<std::vector<std::vector<std::string>>> inlineTableKeys(
     const std::vector<std::string_view>& lines, std::size_t keyLine);
 
+// The value of a key line when it is one string written on that line (basic or
+// literal, not multi-line), decoded; nothing for any other value.
+std::optional<std::string> tomlStringValue(std::string_view line);
+
 }  // namespace tovi
