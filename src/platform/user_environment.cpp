@@ -6,6 +6,7 @@
 
 #include "platform/handles.h"
 #include "platform/utf16.h"
+#include "platform/win32_text.h"
 
 namespace tovi::platform {
 
@@ -36,6 +37,12 @@ Status setUserEnv(std::string_view name, std::string_view value) {
     SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
                         reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG, 2000, &ignored);
     return {};
+}
+
+std::optional<std::string> userEnv(std::string_view name) {
+    Result<RegistryText> value = registryText(HKEY_CURRENT_USER, "Environment", name);
+    if (!value) return std::nullopt;
+    return value->expandable ? expandEnvironmentText(value->text) : value->text;
 }
 
 }  // namespace tovi::platform
