@@ -66,7 +66,9 @@ TEST_F(ConnectionCheckTest, ReportsWhatTheAgentsOwnRequestGets) {
     const std::string works = root(std::string("models:") + kKey);
     const Case cases[] = {
         {"claude", works, kKey, works, ConnectionOutcome::works, "", true},
+        {"claude-desktop", works, kKey, works, ConnectionOutcome::works, "", true},
         {"codex-cli", works, kKey, works, ConnectionOutcome::works, "", true},
+        {"grok", works, kKey, works, ConnectionOutcome::works, "", true},
         {"hermes", works, kKey, works, ConnectionOutcome::works, "", true},
         {"openclaw", works, kKey, works, ConnectionOutcome::works, "", true},
         {"claude", works, "tk-other-0123456789", works, ConnectionOutcome::keyDiffers, "", false},
@@ -101,9 +103,11 @@ TEST_F(ConnectionCheckTest, ReportsWhatTheAgentsOwnRequestGets) {
         EXPECT_EQ(request.at("path").get<std::string>().substr(
                       request.at("path").get<std::string>().size() - 10),
                   "/v1/models");
-        const bool anthropic = std::string(c.agent) == "claude";
+        // Claude Code sends both of its variables; Claude Desktop's profile says bearer.
+        const std::string agent = c.agent;
+        const bool anthropic = agent == "claude" || agent == "claude-desktop";
         EXPECT_EQ(gw::header(request, "Authorization"), std::string("Bearer ") + kKey);
-        EXPECT_EQ(gw::header(request, "x-api-key"), anthropic ? kKey : "");
+        EXPECT_EQ(gw::header(request, "x-api-key"), agent == "claude" ? kKey : "");
         EXPECT_EQ(gw::header(request, "anthropic-version").empty(), !anthropic);
     }
 }
