@@ -283,7 +283,14 @@ AgentEndpoint claudeDesktopEndpoint(FileText desktopConfig, FileText profile) {
 
 AgentEndpoint codexEndpoint(FileText config, FileText auth, const VariableLookup& variables) {
     if (!config) return fault(EndpointFault::notConnected);
-    const std::optional<std::string> provider = tomlTable(*config, {}).text("model_provider");
+    const TomlTable top = tomlTable(*config, {});
+    std::optional<std::string> provider = top.text("model_provider");
+    // A profile the file selects sets its own provider over the top-level one.
+    if (const std::optional<std::string> profile = top.text("profile");
+        profile && !profile->empty()) {
+        if (auto own = tomlTable(*config, {"profiles", *profile}).text("model_provider"))
+            provider = own;
+    }
     if (!provider || provider->empty()) return fault(EndpointFault::notConnected);
     const TomlTable table = tomlTable(*config, {"model_providers", *provider});
     if (!table.found) return fault(EndpointFault::notConnected);

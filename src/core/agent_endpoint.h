@@ -53,7 +53,8 @@ AgentEndpoint claudeDesktopEndpoint(FileText desktopConfig, FileText profile);
 // (no file, no applied profile, or an id that is not a plain file name).
 std::optional<std::string> claudeDesktopAppliedProfileFile(FileText meta);
 
-// Codex config.toml: the table of the provider that "model_provider" selects, its
+// Codex config.toml: the table of the provider that "model_provider" selects (that
+// of the profile "profile" selects, when it names one), its
 // "base_url", and its key from the variable that "env_key" names, or else (a provider
 // that uses OpenAI's sign-in) "OPENAI_API_KEY" of auth.json.
 AgentEndpoint codexEndpoint(FileText config, FileText auth, const VariableLookup& variables);

@@ -196,6 +196,15 @@ TEST(AgentEndpointTest, CodexConfigAndKey) {
          "env_key = \"MY_KEY\"\n" +
              connected.substr(connected.find("\n# ")),
          auth, variablesOf({{"MY_KEY", "mine"}}), works("https://api.example/v1", "mine")},
+        {"the selected profile's provider",
+         "profile = \"work\"\n" + connected +
+             "\n[profiles.work]\nmodel_provider = \"mine\"\n[model_providers.mine]\nbase_url = "
+             "\"https://api.example/v1\"\n"
+             "env_key = \"MY_KEY\"\n",
+         auth, variablesOf({{"MY_KEY", "mine"}}), works("https://api.example/v1", "mine")},
+        {"a profile without a provider keeps the top-level one",
+         "profile = \"work\"\n" + connected + "\n[profiles.work]\nmodel = \"o3\"\n", auth,
+         withVariable, works(kOpenAIBase)},
         {"provider without env_key takes auth.json",
          "model_provider = \"tovihub\"\n[model_providers.tovihub]\nbase_url = "
          "\"https://gw.example/v1\"\n"
