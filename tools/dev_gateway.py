@@ -17,7 +17,8 @@ Tests:
   certificate for localhost from a test CA, and HTTPS with a self-signed one. When ready it
   writes DIR/ports (shell assignments of TOVI_GATEWAY_HTTP, _HTTPS, _SELF_SIGNED).
   A test picks the behaviour by the gateway root it uses:
-      http://localhost:PORT/<tag>/<scenario>      (+ "/tovihub/status" from the client)
+      http://localhost:PORT/<tag>/<scenario>      (+ "/tovihub/status" from the client,
+                                                   + "/v1/models" from a connection check)
   and reads what arrived for its tag from GET /_log/<tag> (a JSON list). GET /_ca.der is
   the test CA. The HTTP port also serves as an HTTP proxy: a request for an absolute
   address is answered as if it had reached that host.
@@ -161,7 +162,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.dev_models()
 
         parts = target.split("/")
-        if len(parts) < 3 or not target.endswith(STATUS_PATH):
+        endpoint = next((e for e in (STATUS_PATH, MODELS_PATH) if target.endswith(e)), None)
+        if len(parts) < 3 or not endpoint:
             return self.reply(404, json_bytes({"message": "нет такого пути"}))
         tag, scenario = parts[1], urllib.parse.unquote(parts[2])
         with log_lock:
@@ -172,7 +174,7 @@ class Handler(BaseHTTPRequestHandler):
                 "path": target,
                 "headers": {k: v for k, v in self.headers.items()},
             })
-        self.scenario(scenario, tag, scheme, host)
+        self.scenario(scenario, tag, scheme, host, endpoint)
 
     def dev_status(self):
         auth = self.headers.get("Authorization", "")
@@ -183,6 +185,17 @@ class Handler(BaseHTTPRequestHandler):
         if accepted:
             return self.reply(200, json_bytes(demo_account()))
         return self.reply(401, json_bytes({"ok": False}))
+
+    def test_models(self, accepted):
+        """The list for a key sent as a bearer token, or as x-api-key with anthropic-version;
+        with accepted ("models:KEY") only for that key."""
+        auth = self.headers.get("Authorization", "")
+        key = auth[len("Bearer "):] if auth.startswith("Bearer ") else self.headers.get("x-api-key", "")
+        if self.headers.get("x-api-key") and not self.headers.get("anthropic-version", "").strip():
+            return self.reply(400, json_bytes(auth_error("нет заголовка anthropic-version")))
+        if not key or (accepted and key != accepted):
+            return self.reply(401, json_bytes(auth_error("ключ доступа не найден или отключён")))
+        return self.reply(200, json_bytes(model_list()))
 
     def dev_models(self):
         """The list for a key in either of the two forms the agents send it in."""
@@ -210,9 +223,14 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(401, json_bytes(auth_error(error)))
         return self.reply(200, json_bytes(model_list()))
 
-    def scenario(self, name, tag, scheme, host):
+    def scenario(self, name, tag, scheme, host, endpoint=STATUS_PATH):
         here = "/" + tag
         name, _, arg = name.partition(":")
+        if name == "models":  # the list for a key sent in either form, else the OpenAI-style 401
+            return self.test_models(arg)
+        if name == "refuse":  # 401 (or the code before ",") with the message after it
+            code, _, text = arg.partition(",") if "," in arg else ("401", "", arg)
+            return self.reply(int(code), json_bytes(auth_error(text or "ключ доступа не найден")))
         if name == "full":
             return self.reply(200, json_bytes(FULL_REPLY))
         if name == "seq":  # the scenarios of arg ("|" between them) in turn, the last repeating
@@ -220,7 +238,7 @@ class Handler(BaseHTTPRequestHandler):
             with log_lock:
                 step = sequence_steps.get((tag, arg), 0)
                 sequence_steps[(tag, arg)] = step + 1
-            return self.scenario(steps[min(step, len(steps) - 1)], tag, scheme, host)
+            return self.scenario(steps[min(step, len(steps) - 1)], tag, scheme, host, endpoint)
         if name == "notok":
             return self.reply(200, json_bytes({"ok": False}))
         if name == "empty":  # any status with an empty object
@@ -282,8 +300,8 @@ class Handler(BaseHTTPRequestHandler):
                     break
             self.close_connection = True
             return
-        # Redirects; the final hop is "full" under the same tag.
-        final = here + "/full" + STATUS_PATH
+        # Redirects; the final hop is "full" (for the models list "models") under the same tag.
+        final = here + ("/full" if endpoint == STATUS_PATH else "/models") + endpoint
         if name == "hop":  # to another host name (arg), same scheme and port
             port = host.rpartition(":")[2] if ":" in host else ""
             return self.redirect(f"{scheme}://{arg}{':' + port if port else ''}{final}")

@@ -288,4 +288,19 @@ std::vector<std::string> joinedName(const std::vector<std::string>& table,
     return full;
 }
 
+std::optional<std::string> tomlStringValue(std::string_view line) {
+    const std::vector<std::string_view> one{line};
+    Cursor c(one, 0);
+    c.skipSpaces();
+    if (!readKey(c) || c.at() != '=') return std::nullopt;
+    c.skip();
+    c.skipSpaces();
+    const char quote = c.at();
+    if ((quote != '"' && quote != '\'') || (c.at(1) == quote && c.at(2) == quote)) return std::nullopt;
+    auto value = readQuotedKey(c);
+    c.skipSpaces();
+    if (!value || (!c.atEnd() && c.at() != '#')) return std::nullopt;
+    return value;
+}
+
 }  // namespace tovi

@@ -53,4 +53,8 @@ bool nameStartsWith(const std::vector<std::string>& name, const std::vector<std:
 std::vector<std::string> joinedName(const std::vector<std::string>& table,
                                     const std::vector<std::string>& key);
 
+// The value of a key line when it is one string written on that line (basic or
+// literal, not multi-line), decoded; nothing for any other value.
+std::optional<std::string> tomlStringValue(std::string_view line);
+
 }  // namespace tovi

@@ -6,6 +6,7 @@
 
 #include "platform/handles.h"
 #include "platform/utf16.h"
+#include "platform/win32_text.h"
 
 namespace tovi::platform {
 
@@ -54,6 +55,12 @@ Status deleteUserEnv(std::string_view name) {
     }
     announceEnvironmentChange();
     return {};
+}
+
+std::optional<std::string> userEnv(std::string_view name) {
+    Result<RegistryText> value = registryText(HKEY_CURRENT_USER, "Environment", name);
+    if (!value) return std::nullopt;
+    return value->expandable ? expandEnvironmentText(value->text) : value->text;
 }
 
 }  // namespace tovi::platform

@@ -1,5 +1,7 @@
 #pragma once
 // Per-user environment variables that outlive the process.
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/error.h"
@@ -16,5 +18,10 @@ Status setUserEnv(std::string_view name, std::string_view value);
 // success) and announces the change as setUserEnv does. This process's own
 // environment is not changed.
 Status deleteUserEnv(std::string_view name);
+
+// The value of a per-user environment variable as a program started from now on
+// sees it (REG_EXPAND_SZ references expanded with this process's variables), or
+// nothing when HKEY_CURRENT_USER\Environment does not hold it.
+std::optional<std::string> userEnv(std::string_view name);
 
 }  // namespace tovi::platform
