@@ -147,7 +147,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     switch (msg) {
         case WM_CLOSE: return self->onClose();
         case WM_DESTROY: return self->onDestroy();
-        case WM_SIZE: return self->onSize();
+        case WM_SIZE: return self->onSize(lParam);
         case WM_PAINT: return self->onPaint();
         case WM_GETMINMAXINFO: return self->onGetMinMaxInfo(lParam);
         case WM_DRAWITEM: return self->onDrawItem(wParam, lParam);
@@ -175,8 +175,13 @@ LRESULT MainWindow::onDestroy() {
     return 0;
 }
 
-LRESULT MainWindow::onSize() {
-    if (hwnd_) layoutControls();
+LRESULT MainWindow::onSize(LPARAM lParam) {
+    // Showing the window reports the size it was laid out for at creation: its
+    // controls are in place already, and laying them out again would only repeat
+    // the work (and paint every control twice on the way to the first frame).
+    const bool sameSize =
+        layout_ && LOWORD(lParam) == laidOutWidth_ && HIWORD(lParam) == laidOutHeight_;
+    if (hwnd_ && !sameSize) layoutControls();
     return 0;
 }
 

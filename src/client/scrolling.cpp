@@ -84,6 +84,8 @@ std::optional<ClientLayout> MainWindow::placePage() {
         SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);
         RECT after{};
         GetClientRect(hwnd_, &after);
+        laidOutWidth_ = in.width;
+        laidOutHeight_ = in.height;
         if (after.right - after.left == in.width && after.bottom - after.top == in.height) break;
     }
     return placed;
