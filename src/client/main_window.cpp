@@ -37,6 +37,23 @@ unsigned windowDPI(HWND window) {
     return dpi < kBaseDpi ? kBaseDpi : dpi;
 }
 
+// The DPI a new window on the main monitor gets: the system's. GetDpiForSystem
+// exists from Windows 10 1607 on.
+unsigned systemDPI() {
+    using GetDpiForSystemFn = UINT(WINAPI*)();
+    const auto getDpi = reinterpret_cast<GetDpiForSystemFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForSystem")));
+    if (!getDpi) return kBaseDpi;
+    const UINT dpi = getDpi();
+    return dpi < kBaseDpi ? kBaseDpi : dpi;
+}
+
+Edges mainWorkArea() {
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return {};
+    return {work.left, work.top, work.right, work.bottom};
+}
+
 }  // namespace
 
 MainWindow::MainWindow() {
@@ -56,10 +73,15 @@ bool MainWindow::create(HINSTANCE instance) {
         return false;
     }
     markStartPhase("palette, class");
+    // Made at the size designed for the DPI and work area of the main monitor,
+    // where it opens, so that it needs no resizing before it is shown.
+    dpi_ = systemDPI();
+    const Edges r = initialWindowRect(dpi_, mainWorkArea());
     // The object rides along as the creation parameter, so that the messages sent
     // during creation (the minimum size among them) already reach it.
-    HWND window = CreateWindowExW(0, kMainWindowClass, kWindowTitle, kWindowStyle, 80, 50, 1120,
-                                  840, nullptr, nullptr, instance, this);
+    HWND window =
+        CreateWindowExW(0, kMainWindowClass, kWindowTitle, kWindowStyle, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
     markStartPhase("window");
     if (!window) {
         message(nullptr, "Не удалось создать главное окно tovi.hub.", MB_ICONERROR);
@@ -67,8 +89,8 @@ bool MainWindow::create(HINSTANCE instance) {
     }
     attachUIQueue(hwnd_);
     dpi_ = windowDPI(hwnd_);
-    // The window was made before its DPI was known: give it the size designed
-    // for that DPI, inside the monitor's work area.
+    // Where the window's monitor has another DPI or work area: the size designed
+    // for those.
     fitToWorkArea();
     theme_.recreateFonts(dpi_);
     markStartPhase("fonts");
