@@ -11,6 +11,7 @@
 #include "client/start_trace.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
+#include "core/agent_catalogue.h"
 #include "core/personal_key.h"
 #include "platform/utf16.h"
 
@@ -94,7 +95,11 @@ bool MainWindow::create(HINSTANCE instance) {
     fitToWorkArea();
     theme_.recreateFonts(dpi_);
     markStartPhase("fonts");
+    LayoutInput planned = layoutInput();
+    planned.rowCount = static_cast<int>(allAgents().size());
+    if (const auto first = layoutClient(planned)) plannedBoxes_ = boxesInCreationOrder(*first);
     createControls();
+    plannedBoxes_.clear();
     markStartPhase("controls");
     layoutControls();
     markStartPhase("layout");

@@ -156,6 +156,8 @@ class MainWindow {
          expiryLabel_ = nullptr;
     HWND appsTitleLabel_ = nullptr, appsHintLabel_ = nullptr, activityLabel_ = nullptr;
 
+    std::vector<HWND> controls_;     // every control, in creation order
+    std::vector<Box> plannedBoxes_;  // where the controls being made go; empty after
     std::map<HWND, int> fontRoles_;
     std::map<HWND, StaticVisual> staticVisuals_;
     std::map<HWND, ButtonKind> buttonKinds_;
