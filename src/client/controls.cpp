@@ -1,5 +1,6 @@
 // Creating the controls in their fixed order, their fonts and label colours.
 #include <string>
+#include <string_view>
 
 #include "build_settings.h"
 #include "client/ids.h"
@@ -19,9 +20,17 @@ constexpr wchar_t kPasswordChar = 0x25CF;  // ●, whatever the system's default
 HWND MainWindow::createControl(const wchar_t* className, std::string_view text, DWORD style, int id,
                                int role) {
     const std::wstring wide = platform::utf16(text);
-    HWND control = CreateWindowExW(0, className, wide.c_str(), style | WS_CHILD | WS_VISIBLE, 0, 0,
-                                   1, 1, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   GetModuleHandleW(nullptr), nullptr);
+    // Made where the first layout puts it, so that the layout need not move it.
+    // Not the entry box: an edit takes margins from its font only when it is wide
+    // enough as the font is set, and the key's text has always started at its edge.
+    const size_t index = controls_.size();
+    const bool planned = index < plannedBoxes_.size() && std::wstring_view(className) != L"EDIT";
+    const Box b = planned ? plannedBoxes_[index] : Box{0, 0, 1, 1};
+    HWND control =
+        CreateWindowExW(0, className, wide.c_str(), style | WS_CHILD | WS_VISIBLE, b.x, b.y,
+                        b.width, b.height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleW(nullptr), nullptr);
+    controls_.push_back(control);  // a control that failed keeps its place in the order
     if (!control) return nullptr;
     fontRoles_[control] = role;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(theme_.font(role)), TRUE);

@@ -11,6 +11,7 @@
 #include "client/start_trace.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
+#include "core/agent_catalogue.h"
 #include "core/personal_key.h"
 #include "platform/utf16.h"
 
@@ -36,6 +37,23 @@ unsigned windowDPI(HWND window) {
     return dpi < kBaseDpi ? kBaseDpi : dpi;
 }
 
+// The DPI a new window on the main monitor gets: the system's. GetDpiForSystem
+// exists from Windows 10 1607 on.
+unsigned systemDPI() {
+    using GetDpiForSystemFn = UINT(WINAPI*)();
+    const auto getDpi = reinterpret_cast<GetDpiForSystemFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForSystem")));
+    if (!getDpi) return kBaseDpi;
+    const UINT dpi = getDpi();
+    return dpi < kBaseDpi ? kBaseDpi : dpi;
+}
+
+Edges mainWorkArea() {
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return {};
+    return {work.left, work.top, work.right, work.bottom};
+}
+
 }  // namespace
 
 MainWindow::MainWindow() {
@@ -55,10 +73,15 @@ bool MainWindow::create(HINSTANCE instance) {
         return false;
     }
     markStartPhase("palette, class");
+    // Made at the size designed for the DPI and work area of the main monitor,
+    // where it opens, so that it needs no resizing before it is shown.
+    dpi_ = systemDPI();
+    const Edges r = initialWindowRect(dpi_, mainWorkArea());
     // The object rides along as the creation parameter, so that the messages sent
     // during creation (the minimum size among them) already reach it.
-    HWND window = CreateWindowExW(0, kMainWindowClass, kWindowTitle, kWindowStyle, 80, 50, 1120,
-                                  840, nullptr, nullptr, instance, this);
+    HWND window =
+        CreateWindowExW(0, kMainWindowClass, kWindowTitle, kWindowStyle, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
     markStartPhase("window");
     if (!window) {
         message(nullptr, "Не удалось создать главное окно tovi.hub.", MB_ICONERROR);
@@ -66,12 +89,16 @@ bool MainWindow::create(HINSTANCE instance) {
     }
     attachUIQueue(hwnd_);
     dpi_ = windowDPI(hwnd_);
-    // The window was made before its DPI was known: give it the size designed
-    // for that DPI, inside the monitor's work area.
+    // Where the window's monitor has another DPI or work area: the size designed
+    // for those.
     fitToWorkArea();
     theme_.recreateFonts(dpi_);
     markStartPhase("fonts");
+    LayoutInput planned = layoutInput();
+    planned.rowCount = static_cast<int>(allAgents().size());
+    if (const auto first = layoutClient(planned)) plannedBoxes_ = boxesInCreationOrder(*first);
     createControls();
+    plannedBoxes_.clear();
     markStartPhase("controls");
     layoutControls();
     markStartPhase("layout");
@@ -146,7 +173,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     switch (msg) {
         case WM_CLOSE: return self->onClose();
         case WM_DESTROY: return self->onDestroy();
-        case WM_SIZE: return self->onSize();
+        case WM_SIZE: return self->onSize(lParam);
         case WM_PAINT: return self->onPaint();
         case WM_GETMINMAXINFO: return self->onGetMinMaxInfo(lParam);
         case WM_DRAWITEM: return self->onDrawItem(wParam, lParam);
@@ -174,8 +201,13 @@ LRESULT MainWindow::onDestroy() {
     return 0;
 }
 
-LRESULT MainWindow::onSize() {
-    if (hwnd_) layoutControls();
+LRESULT MainWindow::onSize(LPARAM lParam) {
+    // Showing the window reports the size it was laid out for at creation: its
+    // controls are in place already, and laying them out again would only repeat
+    // the work (and paint every control twice on the way to the first frame).
+    const bool sameSize =
+        layout_ && LOWORD(lParam) == laidOutWidth_ && HIWORD(lParam) == laidOutHeight_;
+    if (hwnd_ && !sameSize) layoutControls();
     return 0;
 }
 

@@ -69,7 +69,7 @@ class MainWindow {
     LRESULT onClose();
     LRESULT onComeToFront();
     LRESULT onDestroy();
-    LRESULT onSize();
+    LRESULT onSize(LPARAM lParam);
     LRESULT onPaint();
     LRESULT onGetMinMaxInfo(LPARAM lParam);
     LRESULT onDrawItem(WPARAM wParam, LPARAM lParam);
@@ -161,18 +161,21 @@ class MainWindow {
          expiryLabel_ = nullptr;
     HWND appsTitleLabel_ = nullptr, appsHintLabel_ = nullptr, activityLabel_ = nullptr;
 
+    std::vector<HWND> controls_;     // every control, in creation order
+    std::vector<Box> plannedBoxes_;  // where the controls being made go; empty after
     std::map<HWND, int> fontRoles_;
     std::map<HWND, StaticVisual> staticVisuals_;
     std::map<HWND, ButtonKind> buttonKinds_;
     std::vector<AgentRow> agentRows_;  // catalogue order
     std::map<int, AgentButton> agentButtons_;
 
-    std::optional<ClientLayout> layout_;  // the cards and rows painting draws
-    int scrollOffset_ = 0;                // how far the page is scrolled up
+    std::optional<ClientLayout> layout_;        // the cards and rows painting draws
+    int scrollOffset_ = 0;                      // how far the page is scrolled up
+    int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the client area layout_ was made for
     bool layingOut_ = false;
     HWND lastFocus_ = nullptr;  // the focus last scrolled into view
 
-    std::string storedKey_;  // the key in key.dat, as loaded at start-up or saved since
+    std::string storedKey_;    // the key in key.dat, as loaded at start-up or saved since
     KeyRefusals keyRefusals_;  // keys the gateway's last answer refused, with its words
     bool keyShown_ = false;
     bool keyBusy_ = false;

@@ -10,9 +10,17 @@ namespace tovi::client {
 
 namespace {
 
-void moveControl(HWND control, const Box& b) {
+void moveControl(HWND parent, HWND control, const Box& b) {
     if (!control) return;
-    MoveWindow(control, b.x, b.y, b.width > 0 ? b.width : 1, b.height > 0 ? b.height : 1, TRUE);
+    const int width = b.width > 0 ? b.width : 1, height = b.height > 0 ? b.height : 1;
+    RECT now{};
+    GetWindowRect(control, &now);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&now), 2);
+    // One already in place (made there, or not moved since) is left alone.
+    if (now.left == b.x && now.top == b.y && now.right - now.left == width &&
+        now.bottom - now.top == height)
+        return;
+    MoveWindow(control, b.x, b.y, width, height, TRUE);
 }
 
 }  // namespace
@@ -24,43 +32,9 @@ void MainWindow::layoutControls() {
     auto placed = placePage();
     layingOut_ = false;
     if (!placed) return;
-    const ClientLayout& L = *placed;
-
-    moveControl(titleLabel_, L.title);
-    moveControl(taglineLabel_, L.tagline);
-    moveControl(versionLabel_, L.version);
-
-    moveControl(keyTitleLabel_, L.keyTitle);
-    moveControl(keyHintLabel_, L.keyHint);
-    moveControl(keyCaptionLabel_, L.keyCaption);
-    moveControl(keyEdit_, L.keyEdit);
-    moveControl(showKeyButton_, L.showKey);
-    moveControl(connectKeyButton_, L.connectKey);
-    moveControl(refreshButton_, L.refresh);
-    moveControl(telegramButton_, L.telegram);
-    moveControl(keyStateLabel_, L.keyState);
-    moveControl(keyDetailLabel_, L.keyDetail);
-    moveControl(inlineLabel_, L.inlineMessage);
-
-    const HWND values[] = {balanceLabel_, spentLabel_, limitLabel_, expiryLabel_};
-    for (size_t j = 0; j < 4; ++j) {
-        moveControl(metricCaptionLabels_[j], L.metricCaptions[j]);
-        moveControl(values[j], L.metricValues[j]);
-    }
-
-    moveControl(appsTitleLabel_, L.appsTitle);
-    moveControl(appsHintLabel_, L.appsHint);
-    moveControl(activityLabel_, L.activity);
-
-    for (size_t i = 0; i < agentRows_.size() && i < L.rows.size(); ++i) {
-        const AgentRow& row = agentRows_[i];
-        const AgentRowBoxes& b = L.rows[i];
-        moveControl(row.name, b.name);
-        moveControl(row.status, b.status);
-        moveControl(row.connect, b.connect);
-        moveControl(row.launch, b.launch);
-        moveControl(row.install, b.install);
-        moveControl(row.more, b.more);
+    const std::vector<Box> boxes = boxesInCreationOrder(*placed);
+    for (size_t i = 0; i < controls_.size() && i < boxes.size(); ++i) {
+        moveControl(hwnd_, controls_[i], boxes[i]);
     }
     layout_ = std::move(placed);
     RedrawWindow(hwnd_, nullptr, nullptr,

@@ -31,6 +31,9 @@ Edges MainWindow::workArea() const {
 
 void MainWindow::fitToWorkArea() {
     const Edges r = initialWindowRect(dpi_, workArea());
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    if (Edges{now.left, now.top, now.right, now.bottom} == r) return;
     SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -84,6 +87,8 @@ std::optional<ClientLayout> MainWindow::placePage() {
         SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);
         RECT after{};
         GetClientRect(hwnd_, &after);
+        laidOutWidth_ = in.width;
+        laidOutHeight_ = in.height;
         if (after.right - after.left == in.width && after.bottom - after.top == in.height) break;
     }
     return placed;

@@ -193,4 +193,17 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     return L;
 }
 
+std::vector<Box> boxesInCreationOrder(const ClientLayout& L) {
+    std::vector<Box> boxes = {L.title,      L.tagline,  L.version,   L.keyTitle,     L.keyHint,
+                              L.keyCaption, L.keyEdit,  L.showKey,   L.connectKey,   L.refresh,
+                              L.telegram,   L.keyState, L.keyDetail, L.inlineMessage};
+    boxes.insert(boxes.end(), L.metricCaptions.begin(), L.metricCaptions.end());
+    boxes.insert(boxes.end(), L.metricValues.begin(), L.metricValues.end());
+    boxes.insert(boxes.end(), {L.appsTitle, L.appsHint, L.activity});
+    for (const AgentRowBoxes& r : L.rows) {
+        boxes.insert(boxes.end(), {r.name, r.status, r.connect, r.launch, r.install, r.more});
+    }
+    return boxes;
+}
+
 }  // namespace tovi

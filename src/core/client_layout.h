@@ -94,4 +94,10 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& input);
 // The same for an unscrolled page with one-line messages.
 std::optional<ClientLayout> layoutClient(int width, int height, unsigned dpi, int rowCount);
 
+// Every control's box in the order the window creates its controls: the header,
+// the key card, the four captions and then the four figures, the applications
+// card's title, hint and activity line, then each row's name, state and buttons
+// (connect, launch, install, more).
+std::vector<Box> boxesInCreationOrder(const ClientLayout& layout);
+
 }  // namespace tovi

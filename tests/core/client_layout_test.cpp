@@ -138,6 +138,37 @@ TEST(ClientLayoutTest, CompactWideAt96) {
     EXPECT_EQ(l.rowEdges[6], (Edges{48, 646, 1052, 694}));
 }
 
+// The window makes its controls at these boxes and moves them by them: each box
+// belongs to the control made at its place in the order.
+TEST(ClientLayoutTest, BoxesComeInTheOrderTheControlsAreMade) {
+    const ClientLayout l = layout(1100, 760);
+    const std::vector<Box> boxes = boxesInCreationOrder(l);
+    constexpr size_t kFirstRow = 25;
+    ASSERT_EQ(boxes.size(), kFirstRow + 6 * kRows);
+    const std::pair<size_t, Box> expected[] = {
+        {0, l.title},
+        {2, l.version},
+        {5, l.keyCaption},
+        {6, l.keyEdit},
+        {10, l.telegram},
+        {13, l.inlineMessage},
+        {14, l.metricCaptions[0]},
+        {17, l.metricCaptions[3]},
+        {18, l.metricValues[0]},
+        {21, l.metricValues[3]},
+        {22, l.appsTitle},
+        {24, l.activity},
+        {kFirstRow, l.rows[0].name},
+        {kFirstRow + 1, l.rows[0].status},
+        {kFirstRow + 2, l.rows[0].connect},
+        {kFirstRow + 3, l.rows[0].launch},
+        {kFirstRow + 4, l.rows[0].install},
+        {kFirstRow + 5, l.rows[0].more},
+        {kFirstRow + 6 * 6 + 5, l.rows[6].more},
+    };
+    for (const auto& [index, box] : expected) EXPECT_EQ(boxes[index], box) << "box " << index;
+}
+
 TEST(ClientLayoutTest, TallNarrowAt96) {
     const ClientLayout l = layout(800, 900);
     EXPECT_TRUE(l.tall);
