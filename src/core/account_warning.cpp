@@ -57,8 +57,10 @@ AccountWarning warning(AccountAlert alert, std::string text) {
 AccountWarning accountWarning(const keyStatusResponse& reply, std::int64_t nowUtcSeconds,
                               const ToLocalTime& toLocal) {
     const std::string status = unicodeLower(trimSpaceView(reply.Status));
-    const std::optional<std::int64_t> end =
-        trimSpaceView(reply.ExpiresAt).empty() ? std::nullopt : parseRfc3339(reply.ExpiresAt);
+    // Filled in two steps: MinGW's GCC takes the optional of a conditional
+    // expression for one that may be read uninitialised.
+    std::optional<std::int64_t> end;
+    if (!trimSpaceView(reply.ExpiresAt).empty()) end = parseRfc3339(reply.ExpiresAt);
 
     if (status == "expired" || (end && *end <= nowUtcSeconds))
         return warning(AccountAlert::expired, "Срок действия ключа истёк");
