@@ -62,6 +62,7 @@ void MainWindow::layoutControls() {
         moveControl(row.install, b.install);
         moveControl(row.more, b.more);
     }
+    placeAccountNotice(L);
     layout_ = std::move(placed);
     RedrawWindow(hwnd_, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
@@ -84,6 +85,7 @@ void MainWindow::paintPremiumWindow() {
             RoundRect(dc, card.left, card.top, card.right, card.bottom, corner, corner);
         }
     }
+    paintAccountNotice(dc);
     {
         platform::SelectScope brush(dc, theme_.brushAccent());
         platform::SelectScope pen(dc, theme_.penAccent());
