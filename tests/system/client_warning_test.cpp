@@ -89,6 +89,10 @@ TEST_F(ClientWarningTest, EachWarningStandsAboveTheKeyCardBesideItsButton) {
         EXPECT_EQ(run.textOf(kBalance), c.balance);
         EXPECT_EQ(run.textOf(kLimit), c.limit);
         EXPECT_FALSE(isVisible(run.control(kStaleNote)));
+        EXPECT_TRUE(saveScreenshot(
+                        run.window(),
+                        screenshotFolder() / ("client-warning-" + std::string(c.scenario) + ".bmp"))
+                        .ok());
         run.close();
     }
 }
@@ -139,6 +143,7 @@ TEST_F(ClientAutoRefreshTest, AFailedRefreshKeepsTheFiguresAndTheUsersOwnClearsT
     EXPECT_EQ(run.textOf(kLimit), "$50.00");
     EXPECT_EQ(run.textOf(kKeyState), "Активен");
     EXPECT_EQ(run.textOf(kWarningText), "Баланс почти исчерпан: осталось $1.20");
+    EXPECT_TRUE(saveScreenshot(run.window(), screenshotFolder() / "client-stale-figures.bmp").ok());
     // Later failures keep them too.
     const size_t failed = requests();
     ASSERT_TRUE(waitUntil([&] { return requests() > failed; }, seconds(20)));
