@@ -57,12 +57,18 @@ AccountWarning warning(AccountAlert alert, std::string text) {
 AccountWarning accountWarning(const keyStatusResponse& reply, std::int64_t nowUtcSeconds,
                               const ToLocalTime& toLocal) {
     const std::string status = unicodeLower(trimSpaceView(reply.Status));
-    // Filled in two steps: MinGW's GCC takes the optional of a conditional
-    // expression for one that may be read uninitialised.
-    std::optional<std::int64_t> end;
-    if (!trimSpaceView(reply.ExpiresAt).empty()) end = parseRfc3339(reply.ExpiresAt);
+    // A plain pair rather than an optional: MinGW's GCC takes the optional's value
+    // for uninitialised in the comparisons below.
+    std::int64_t endAt = 0;
+    bool hasEnd = false;
+    if (!trimSpaceView(reply.ExpiresAt).empty()) {
+        if (const std::optional<std::int64_t> parsed = parseRfc3339(reply.ExpiresAt)) {
+            endAt = *parsed;
+            hasEnd = true;
+        }
+    }
 
-    if (status == "expired" || (end && *end <= nowUtcSeconds))
+    if (status == "expired" || (hasEnd && endAt <= nowUtcSeconds))
         return warning(AccountAlert::expired, "Срок действия ключа истёк");
 
     const std::optional<double> balance =
@@ -70,8 +76,8 @@ AccountWarning accountWarning(const keyStatusResponse& reply, std::int64_t nowUt
     if (status == "quota_exhausted" || (balance && *balance <= 0))
         return warning(AccountAlert::balanceUsedUp, "Баланс исчерпан");
 
-    if (end && *end - nowUtcSeconds < kEndsSoonSeconds)
-        return warning(AccountAlert::endsSoon, endsSoonText(*end, nowUtcSeconds, toLocal));
+    if (hasEnd && endAt - nowUtcSeconds < kEndsSoonSeconds)
+        return warning(AccountAlert::endsSoon, endsSoonText(endAt, nowUtcSeconds, toLocal));
 
     if (balance) {
         const bool low = hasSpendingLimit(reply)
