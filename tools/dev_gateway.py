@@ -102,6 +102,26 @@ def demo_account():
         "message": "",
     }
 
+def warning_account(kind):
+    """FULL_REPLY changed into an account that needs the owner's attention."""
+    now = datetime.datetime.now(datetime.timezone.utc)
+    stamp = lambda t: t.strftime("%Y-%m-%dT%H:%M:%SZ")
+    account = dict(FULL_REPLY, **WARNING_ACCOUNTS[kind])
+    if kind == "soon":  # two whole days and an hour left
+        account["expires_at"] = stamp(now + datetime.timedelta(days=2, hours=1))
+    if kind == "expired":
+        account["expires_at"] = stamp(now - datetime.timedelta(days=1))
+    return account
+
+
+WARNING_ACCOUNTS = {
+    "low": {"available": 1.2, "quota_used": 48.8},
+    "usedup": {"available": 0, "quota_used": 50, "status": "quota_exhausted"},
+    "nolimitlow": {"quota": 0, "unlimited": True, "available": 1.5},
+    "soon": {},
+    "expired": {},
+}
+
 log_lock = threading.Lock()
 request_log = {}  # tag -> list of requests
 ports = {}
@@ -233,6 +253,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(int(code), json_bytes(auth_error(text or "ключ доступа не найден")))
         if name == "full":
             return self.reply(200, json_bytes(FULL_REPLY))
+        if name in WARNING_ACCOUNTS:  # accounts the Client must warn about
+            return self.reply(200, json_bytes(warning_account(name)))
         if name == "seq":  # the scenarios of arg ("|" between them) in turn, the last repeating
             steps = arg.split("|")
             with log_lock:

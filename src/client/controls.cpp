@@ -99,6 +99,7 @@ void MainWindow::createControls() {
     activityLabel_ =
         createStatic("Проверяю установленные приложения…", SS_RIGHT, fontSmall, kCard, kColorMuted);
     createAgentRows();
+    createAccountNotice();
 }
 
 void MainWindow::createAgentRows() {

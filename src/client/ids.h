@@ -12,6 +12,10 @@ inline constexpr int kRefreshId = 1003;
 inline constexpr int kShowKeyId = 1004;
 inline constexpr int kCloseWindowId = 1005;  // no control carries it
 inline constexpr int kTelegramId = 1006;
+inline constexpr int kWarningActionId = 1007;  // the button beside the account warning
+
+// The timer that refreshes the account figures.
+inline constexpr UINT_PTR kStatusTimerId = 1;
 
 // Row i's buttons are kRowButtonBase + 10·i + 0..3 (connect, launch, install,
 // more); its menu items kRowMenuBase + 10·i + 0..3 (backup, restore, disconnect,

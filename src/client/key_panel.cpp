@@ -1,4 +1,5 @@
 // Connecting a key and refreshing its status: the key panel's two gateway flows.
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "client/main_window.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
+#include "core/account_card.h"
 #include "core/account_view.h"
 #include "core/personal_key.h"
 #include "core/text.h"
@@ -35,6 +37,7 @@ void MainWindow::startConnectKey() {
         showInline(valid.text(), true);
         return;
     }
+    if (deferWhileAutomaticRefresh(true, key)) return;
     setKeyBusy(true);
     setText(keyStateLabel_, "Проверяю ключ…");
     setText(keyDetailLabel_, "Защищённое соединение с сервером");
@@ -74,6 +77,7 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
         showInline(valid.text(), true);
         return;
     }
+    if (deferWhileAutomaticRefresh(false, key)) return;
     setKeyBusy(true);
     setText(keyStateLabel_, "Обновляю статус…");
     setText(keyDetailLabel_, maskKey(key));
@@ -85,13 +89,7 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
             setKeyBusy(false);
             keyRefusals_.note(key, answer);
             if (!answer.reply) {
-                const StateLine failed = refreshFailedStateLine();
-                showStateLine(failed.text, failed.tone == PanelTone::error);
-                setText(keyDetailLabel_, maskKey(key));
-                for (HWND figure : {balanceLabel_, spentLabel_, limitLabel_, expiryLabel_}) {
-                    setText(figure, kDash);
-                }
-                showInline(answer.reply.error().text, true);
+                showRefreshFailure(key, answer.reply.error().text);
                 return;
             }
             applyStatus(*answer.reply, key);
@@ -107,13 +105,33 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
 void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record,
                              const std::string& key) {
     if (!record) return;
-    const AccountView view = accountView(*record, key, platform::localTimeOf);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    const AccountCard card = accountCard(*record, key, now, platform::localTimeOf);
+    const AccountView& view = card.view;
     showStateLine(view.state.text, view.state.tone == PanelTone::error);
     setText(keyDetailLabel_, view.detail);
     setText(balanceLabel_, view.balance);
     setText(spentLabel_, view.spent);
     setText(limitLabel_, view.limit);
     setText(expiryLabel_, view.expiry);
+    figuresKey_ = key;
+    figuresTime_ = platform::localTimeNow();
+    showAccountCard(card);
+    noteStatusReply();
+}
+
+void MainWindow::showRefreshFailure(const std::string& key, const std::string& reason) {
+    const StateLine failed = refreshFailedStateLine();
+    showStateLine(failed.text, failed.tone == PanelTone::error);
+    setText(keyDetailLabel_, maskKey(key));
+    for (HWND figure : {balanceLabel_, spentLabel_, limitLabel_, expiryLabel_}) {
+        setText(figure, kDash);
+    }
+    clearAccountNotice();
+    noteStatusReply();
+    showInline(reason, true);
 }
 
 }  // namespace tovi::client

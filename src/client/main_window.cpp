@@ -185,6 +185,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         case kUiQueueMessage: return self->onUiQueue();
         case WM_VSCROLL: return self->onVScroll(wParam);
         case WM_MOUSEWHEEL: return self->onMouseWheel(wParam);
+        case WM_TIMER: return self->onTimer(wParam);
         case kComeToFrontMessage: return self->onComeToFront();
         default: return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
@@ -259,6 +260,7 @@ LRESULT MainWindow::onCommand(WPARAM wParam) {
             SendMessageW(hwnd_, WM_CLOSE, 0, 0);
             break;
         case kTelegramId:
+        case kWarningActionId:
             openPurchasePage();
             break;
         default: {
@@ -313,6 +315,8 @@ LRESULT MainWindow::onActivate(WPARAM wParam, LPARAM lParam) {
         focusBeforeDeactivation_ = GetFocus();
         return DefWindowProcW(hwnd_, WM_ACTIVATE, wParam, lParam);
     }
+    // Figures older than a few minutes are refreshed when the user comes back.
+    refreshAutomatically(RefreshTrigger::activated);
     HWND target = focusBeforeDeactivation_;
     if (!target || !IsWindowEnabled(target) || GetParent(target) != hwnd_) target = keyEdit_;
     if (target && IsWindowEnabled(target)) {

@@ -12,12 +12,14 @@
 
 #include "agents/detection.h"
 #include "client/theme.h"
+#include "core/account_card.h"
 #include "core/action_texts.h"
 #include "core/agent_key.h"
 #include "core/agent_row_view.h"
 #include "core/client_layout.h"
 #include "core/error.h"
 #include "core/key_status.h"
+#include "core/status_refresh.h"
 #include "platform/handles.h"
 
 namespace tovi::client {
@@ -81,6 +83,7 @@ class MainWindow {
     LRESULT onUiQueue();
     LRESULT onVScroll(WPARAM wParam);
     LRESULT onMouseWheel(WPARAM wParam);
+    LRESULT onTimer(WPARAM wParam);
 
     // Controls, fonts and tables.
     void createControls();
@@ -131,6 +134,24 @@ class MainWindow {
     void startRefreshStatus(const std::string& key);
     void applyStatus(const std::optional<keyStatusResponse>& record, const std::string& key);
     void showStateLine(std::string_view text, bool isError);
+    // A failed refresh the user asked for: the failure texts and "—" for every figure.
+    void showRefreshFailure(const std::string& key, const std::string& reason);
+
+    // The account warning above the key card and the note under stale figures.
+    void createAccountNotice();
+    void placeAccountNotice(const ClientLayout& layout);
+    void paintAccountNotice(HDC dc);
+    void showAccountCard(const AccountCard& card);
+    void showStaleFigures(const std::string& reason);
+    void clearAccountNotice();
+    void recolourFigures(bool greyed);
+
+    // The figures refreshed on their own: a timer, the window's activation, and
+    // the user's flows waiting for an automatic query to end.
+    void noteStatusReply();
+    void refreshAutomatically(RefreshTrigger trigger);
+    void finishAutomaticRefresh(const std::string& key, KeyAnswer answer);
+    bool deferWhileAutomaticRefresh(bool connect, const std::string& key);
 
     // Agent actions.
     void startAgentAction(const std::string& agentID, AgentAction action);
@@ -192,6 +213,22 @@ class MainWindow {
     RowFreshness rowFreshness_;
     platform::unique_hicon bigIcon_, smallIcon_;
     HWND focusBeforeDeactivation_ = nullptr;
+
+    HWND warningLabel_ = nullptr, warningButton_ = nullptr, staleLabel_ = nullptr;
+    AccountWarning shownWarning_;  // the warning of the figures shown
+    bool figuresShown_ = false;    // the figures come from a reply, not "—"
+    bool staleShown_ = false;      // they are greyed: the last automatic refresh failed
+    std::string figuresKey_;       // the key the figures are about
+    LocalTimestamp figuresTime_;   // when their reply arrived, local time
+    // Steady seconds of the last reply of any kind.
+    std::optional<std::int64_t> lastReplyAt_;
+    bool autoQueryRunning_ = false;
+    // A connect or refresh the user asked for while an automatic query ran.
+    struct WaitingFlow {
+        bool connect = false;
+        std::string key;
+    };
+    std::optional<WaitingFlow> waitingFlow_;
     HWND keyFocusBeforeBusy_ = nullptr;  // where the keyboard was when a key task began
 };
 

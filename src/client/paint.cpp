@@ -36,6 +36,7 @@ void MainWindow::layoutControls() {
     for (size_t i = 0; i < controls_.size() && i < boxes.size(); ++i) {
         moveControl(hwnd_, controls_[i], boxes[i]);
     }
+    placeAccountNotice(L);
     layout_ = std::move(placed);
     RedrawWindow(hwnd_, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
@@ -58,6 +59,7 @@ void MainWindow::paintPremiumWindow() {
             RoundRect(dc, card.left, card.top, card.right, card.bottom, corner, corner);
         }
     }
+    paintAccountNotice(dc);
     {
         platform::SelectScope brush(dc, theme_.brushAccent());
         platform::SelectScope pen(dc, theme_.penAccent());

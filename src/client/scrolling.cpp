@@ -57,6 +57,8 @@ LayoutInput MainWindow::layoutInput() const {
     GetClientRect(hwnd_, &client);
     LayoutInput in{client.right - client.left, client.bottom - client.top, dpi_,
                    static_cast<int>(agentRows_.size()), scrollOffset_};
+    in.warningShown = shownWarning_.alert != AccountAlert::none;
+    in.staleShown = staleShown_;
     // The message widths do not depend on their heights: one pass finds them.
     if (const auto widths = layoutClient(in)) {
         in.inlineTextHeight =

@@ -34,6 +34,8 @@ void Theme::createPaints() {
     penDivider_ = makePen(kColorDivider);
     penAccent_ = makePen(kColorAccent);
     penAccentPressed_ = makePen(kColorAccentPressed);
+    brushWarning_ = makeBrush(kColorWarning);
+    penWarning_ = makePen(kColorWarning);
 }
 
 void Theme::recreateFonts(unsigned dpi) {
@@ -61,6 +63,8 @@ void Theme::destroy() {
     penDivider_.reset();
     penAccent_.reset();
     penAccentPressed_.reset();
+    brushWarning_.reset();
+    penWarning_.reset();
 }
 
 HFONT Theme::font(int role) const {

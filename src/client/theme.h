@@ -27,6 +27,9 @@ inline constexpr COLORREF kColorBorder = rgb(0xDC, 0xE2, 0xEB);
 inline constexpr COLORREF kColorDivider = rgb(0xEA, 0xEE, 0xF4);
 inline constexpr COLORREF kColorDisabledText = rgb(0x9B, 0xA4, 0xB2);
 inline constexpr COLORREF kColorPrimaryCaption = rgb(0xFF, 0xFF, 0xFF);
+// The account warning and the figure it concerns: amber, apart from the accent and
+// the error red, dark enough to read on the card.
+inline constexpr COLORREF kColorWarning = rgb(0x9E, 0x5A, 0x00);
 
 enum FontRole : int {
     fontBody = 0,
@@ -63,11 +66,15 @@ class Theme {
     // The accent bar and primary buttons have no outline of another colour.
     HPEN penAccent() const { return penAccent_.get(); }
     HPEN penAccentPressed() const { return penAccentPressed_.get(); }
+    HBRUSH brushWarning() const { return brushWarning_.get(); }
+    HPEN penWarning() const { return penWarning_.get(); }
 
   private:
     platform::unique_hbrush brushWindow_, brushCard_, brushSoft_, brushSuccess_, brushError_,
         brushAccent_, brushAccentPressed_;
     platform::unique_hpen penBorder_, penDivider_, penAccent_, penAccentPressed_;
+    platform::unique_hbrush brushWarning_;
+    platform::unique_hpen penWarning_;
     std::array<platform::unique_hfont, kFontRoleCount> fonts_;
 };
 

@@ -79,14 +79,16 @@ void scrollPage(ClientLayout& L, int dy) {
         for (Box* b : {&r.name, &r.status, &r.connect, &r.launch, &r.install, &r.more})
             shift(*b, -dy);
     }
-    for (Edges* e : {&L.keyCard, &L.metricsCard, &L.appsCard, &L.accentBar}) shift(*e, -dy);
+    for (Box* b : {&L.warningText, &L.warningAction, &L.staleNote}) shift(*b, -dy);
+    for (Edges* e : {&L.keyCard, &L.metricsCard, &L.appsCard, &L.accentBar, &L.warningBand})
+        shift(*e, -dy);
     for (Edges& e : L.rowEdges) shift(e, -dy);
 }
 
 }  // namespace
 
 std::optional<ClientLayout> layoutClient(int W, int H, unsigned dpi, int rowCount) {
-    return layoutClient(LayoutInput{W, H, dpi, rowCount, 0, 0, 0});
+    return layoutClient(LayoutInput{W, H, dpi, rowCount, 0, 0, 0, false, false});
 }
 
 std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
@@ -105,11 +107,17 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     // the page needs with them.
     const int inlineTop = v(62, 83);
     const int inlineH = std::max(s(48), in.inlineTextHeight);
-    const int KT = v(68, 82);
-    const int KH = std::max(v(142, 166), inlineTop + inlineH + s(16));
     const int G = v(10, 14);
+    // The warning band takes the key card's place at the top of the page, which is
+    // in view at every window size, and the cards move down by its height.
+    const int bandTop = v(68, 82);
+    const int bandH = s(44);
+    const int KT = bandTop + (in.warningShown ? bandH + G : 0);
+    const int KH = std::max(v(142, 166), inlineTop + inlineH + s(16));
     const int MT = KT + KH + G;
-    const int MH = v(78, 100);
+    const int staleTop = v(66, 78);
+    const int staleH = s(18);
+    const int MH = v(78, 100) + (in.staleShown ? staleH : 0);
     const int AT = MT + MH + G;
     const int activityTop = AT + v(17, 25);
     const int activityH = std::max(s(24), in.activityTextHeight);
@@ -149,6 +157,17 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     L.keyDetail = place(SX, KT + v(39, 53), SW, v(18, 20));
     L.inlineMessage = place(SX, KT + inlineTop, SW, inlineH);
 
+    if (in.warningShown) {
+        L.warningBand = {M, bandTop, W - M, bandTop + bandH};
+        const int actionW = s(180);
+        const int actionH = s(30);
+        const int actionX = W - M - s(8) - actionW;
+        L.warningAction = place(actionX, bandTop + (bandH - actionH) / 2, actionW, actionH);
+        const int textX = M + s(16);
+        const int textH = s(22);
+        L.warningText = place(textX, bandTop + (bandH - textH) / 2, actionX - s(12) - textX, textH);
+    }
+
     // Figures card: four columns of caption over value.
     L.metricsCard = {M, MT, W - M, MT + MH};
     const int CW = innerW / 4;
@@ -157,6 +176,7 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
         L.metricCaptions[k] = place(innerX + j * CW, MT + v(11, 18), CW - s(16), s(18));
         L.metricValues[k] = place(innerX + j * CW, MT + v(33, 43), CW - s(16), s(32));
     }
+    if (in.staleShown) L.staleNote = place(innerX, MT + staleTop, innerW, staleH);
 
     // Applications card: down to the bottom margin, but never shorter than its minimum.
     const int AB = std::max(H - s(18), AT + s(330));

@@ -40,6 +40,13 @@ struct ClientLayout {
     Box appsTitle, appsHint, activity;
     std::vector<AgentRowBoxes> rows;
     Edges keyCard, metricsCard, appsCard;
+    // The account warning: a band between the header and the key card, with its
+    // text and the button that acts on it. All empty while no warning is shown.
+    Edges warningBand;
+    Box warningText, warningAction;
+    // "обновлено в …" under the figures while they are older than the last try;
+    // an empty box while they are not.
+    Box staleNote;
     std::vector<Edges> rowEdges;  // one per row; dividers run along their bottoms
     Edges accentBar;              // the bar beside the title
     int rowHeight = 0;
@@ -83,6 +90,10 @@ struct LayoutInput {
     // one line, which the designed boxes hold).
     int inlineTextHeight = 0;
     int activityTextHeight = 0;
+    // The account warning band is shown (it pushes the cards down).
+    bool warningShown = false;
+    // The figures card carries the note that its figures are not the latest.
+    bool staleShown = false;
 };
 
 // Every control's box. Nothing when the area is empty. Boxes are what the window

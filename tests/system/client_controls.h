@@ -49,6 +49,13 @@ enum AgentIndex : size_t {
     kHermes
 };
 inline constexpr size_t kRowCount = 7;
-inline constexpr size_t kControlCount = kFirstRow + 6 * kRowCount;
+// Created after the rows, hidden until needed: the account warning, the button
+// beside it, and the note beside figures a failed automatic refresh kept.
+enum NoticeControl : size_t {
+    kWarningText = kFirstRow + 6 * kRowCount,
+    kWarningAction,
+    kStaleNote
+};
+inline constexpr size_t kControlCount = kStaleNote + 1;
 
 }  // namespace tovi::uitest

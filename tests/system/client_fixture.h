@@ -69,6 +69,8 @@ class ClientProfile {
     }
     // A gateway root of the test's own choosing (one where nothing listens, say).
     void setGatewayRoot(const std::string& root) { set("TOVIHUB_SERVER_URL", root); }
+    // Any other variable of the Client's environment.
+    void setVariable(const std::string& name, const std::string& v) { set(name, v); }
     // The search path: the named stand-ins and Wine's system folder (cmd.exe).
     void onPath(const std::vector<std::string>& standins) {
         std::string path;
