@@ -36,7 +36,7 @@ void MainWindow::layoutControls() {
     for (size_t i = 0; i < controls_.size() && i < boxes.size(); ++i) {
         moveControl(hwnd_, controls_[i], boxes[i]);
     }
-    placeAccountNotice(L);
+    placeAccountNotice(*placed);
     layout_ = std::move(placed);
     RedrawWindow(hwnd_, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
