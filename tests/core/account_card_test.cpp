@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "../support/fixed_zone.h"
+#include "../support/status_reply.h"
 
 namespace tovi {
 namespace {
@@ -45,14 +46,8 @@ TEST(AccountCardTest, TheWarnedFigureAgreesWithTheWarning) {
          "Срок действия ключа истёк", "Продлить ключ"},
     };
     for (const Case& c : cases) {
-        keyStatusResponse r;
-        r.OK = true;
-        r.Status = c.status;
-        r.Quota = c.quota;
-        r.Unlimited = c.unlimited;
-        r.Available = c.available.value_or(0);
-        r.AvailableGiven = c.available.has_value();
-        r.ExpiresAt = c.expiresAt;
+        const keyStatusResponse r =
+            statusReply(c.status, c.quota, c.unlimited, c.available, c.expiresAt);
         const AccountCard card = accountCard(r, kKey, *parseRfc3339(kNow), zoneAt(0));
         EXPECT_EQ(card.view.balance, c.balance) << c.what;
         EXPECT_EQ(card.view.limit, c.limit) << c.what;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "../support/fixed_zone.h"
+#include "../support/status_reply.h"
 
 namespace tovi {
 namespace {
@@ -37,14 +38,8 @@ constexpr auto kExpiry = AlertFigure::expiry;
 constexpr char kFar[] = "2030-06-01T00:00:00Z";
 
 void check(const Case& c) {
-    keyStatusResponse r;
-    r.OK = true;
-    r.Status = c.status;
-    r.Quota = c.quota;
-    r.Unlimited = c.unlimited;
-    r.Available = c.available.value_or(0);
-    r.AvailableGiven = c.available.has_value();
-    r.ExpiresAt = c.expiresAt;
+    const keyStatusResponse r =
+        statusReply(c.status, c.quota, c.unlimited, c.available, c.expiresAt);
     const ToLocalTime noClock = [](std::int64_t) { return std::optional<LocalTimestamp>(); };
     const AccountWarning w =
         accountWarning(r, *parseRfc3339(c.now), c.zoneMinutes ? zoneAt(*c.zoneMinutes) : noClock);
