@@ -251,7 +251,9 @@ class Handler(BaseHTTPRequestHandler):
         if name == "refuse":  # 401 (or the code before ",") with the message after it
             code, _, text = arg.partition(",") if "," in arg else ("401", "", arg)
             return self.reply(int(code), json_bytes(auth_error(text or "ключ доступа не найден")))
-        if name == "full":
+        if name == "full":  # a working gateway: the account, and the models list for any key
+            if endpoint == MODELS_PATH:
+                return self.test_models("")
             return self.reply(200, json_bytes(FULL_REPLY))
         if name in WARNING_ACCOUNTS:  # accounts the Client must warn about
             return self.reply(200, json_bytes(warning_account(name)))

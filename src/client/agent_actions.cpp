@@ -5,6 +5,7 @@
 #include "account/status_query.h"
 #include "agents/backup.h"
 #include "agents/configure.h"
+#include "agents/connection_check.h"
 #include "agents/detection.h"
 #include "agents/disconnect.h"
 #include "agents/install.h"
@@ -16,6 +17,7 @@
 #include "core/action_texts.h"
 #include "core/agent_catalogue.h"
 #include "core/agent_key.h"
+#include "core/connection_report.h"
 
 namespace tovi::client {
 
@@ -24,9 +26,24 @@ namespace {
 struct ActionJob {
     std::string agentID;
     AgentAction action;
-    std::string key;  // only for connecting
+    std::string key;  // only for connecting and for the connection check
     Agent record;
 };
+
+// The activity line an action ends with.
+struct ActionOutcome {
+    std::string text;
+    bool error = false;
+};
+
+// The check's answer is the report's line; anything but a working connection is a fault.
+ActionOutcome checkConnection(const ActionJob& job) {
+    const Result<ConnectionReport> report =
+        agents::checkAgentConnection(job.agentID, job.key, account::effectiveServerRoot());
+    if (!report) return {actionErrorText(job.record.Name, report.error().text), true};
+    return {connectionReportText(job.record.Name, *report),
+            report->outcome != ConnectionOutcome::works};
+}
 
 Status runAction(const ActionJob& job) {
     switch (job.action) {
@@ -46,10 +63,18 @@ Status runAction(const ActionJob& job) {
             return agents::disconnectAgent(job.agentID);
         case AgentAction::restoreOriginal:
             return agents::restoreOriginalSettings(job.agentID);
+        case AgentAction::checkConnection:
         case AgentAction::more:
-            break;  // opens the row's menu; the window never runs it
+            break;  // the check is not a Status (see finishAction); "more" opens the row's menu
     }
     return Error{kUnknownAgentText};
+}
+
+ActionOutcome finishAction(const ActionJob& job) {
+    if (job.action == AgentAction::checkConnection) return checkConnection(job);
+    const Status outcome = runAction(job);
+    if (!outcome) return {actionErrorText(job.record.Name, outcome.text()), true};
+    return {actionSuccessText(job.action, job.record.Name), false};
 }
 
 }  // namespace
@@ -60,8 +85,9 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
     std::optional<Agent> record = agentByID(agentID);
     if (!record) return;
     ActionJob job{agentID, action, {}, std::move(*record)};
-    if (action == AgentAction::configure) {
+    if (action == AgentAction::configure || action == AgentAction::checkConnection) {
         // Only the stored key the gateway has not refused; the box may hold anything.
+        // The check compares the agent's files with the key connecting would write.
         Result<std::string> key = keyForAgents(getText(keyEdit_), storedKey_, keyRefusals_);
         if (!key) {
             showActivity(key.error().text, true);
@@ -82,24 +108,21 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
     const std::string name = job.record.Name;
 
     const bool started = startTask(TaskKind::finishBeforeExit, [this, job = std::move(job)] {
-        const Status outcome = runAction(job);
-        std::string success = actionSuccessText(job.action, job.record.Name);
+        ActionOutcome outcome = finishAction(job);
         agents::AgentState state = agents::detectOneAgent(job.record);
-        postUI([this, agentID = job.agentID, name = job.record.Name, outcome,
-                success = std::move(success), state = std::move(state)] {
-            runningActions_.erase(agentID);
-            setAgentBusy(agentID, false);
-            updateAgentRow(state);
-            returnFocusToRow(agentID);
-            // A closed window shows what it still waits for, and goes with the last one.
-            if (closing_) {
-                closeWhenActionsEnd();
-            } else if (!outcome) {
-                showActivity(actionErrorText(name, outcome.text()), true);
-            } else {
-                showActivity(success, false);
-            }
-        });
+        postUI(
+            [this, agentID = job.agentID, outcome = std::move(outcome), state = std::move(state)] {
+                runningActions_.erase(agentID);
+                setAgentBusy(agentID, false);
+                updateAgentRow(state);
+                returnFocusToRow(agentID);
+                // A closed window shows what it still waits for, and goes with the last one.
+                if (closing_) {
+                    closeWhenActionsEnd();
+                } else {
+                    showActivity(outcome.text, outcome.error);
+                }
+            });
     });
     if (!started) {
         runningActions_.erase(agentID);

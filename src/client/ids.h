@@ -18,8 +18,8 @@ inline constexpr int kWarningActionId = 1007;  // the button beside the account 
 inline constexpr UINT_PTR kStatusTimerId = 1;
 
 // Row i's buttons are kRowButtonBase + 10·i + 0..3 (connect, launch, install,
-// more); its menu items kRowMenuBase + 10·i + 0..3 (backup, restore, disconnect,
-// back to the original settings).
+// more); its menu items kRowMenuBase + 10·i + 0..4 (backup, restore, disconnect,
+// back to the original settings, the connection check).
 inline constexpr int kRowButtonBase = 2000;
 inline constexpr int kRowMenuBase = 4000;
 inline constexpr int kRowIdStride = 10;

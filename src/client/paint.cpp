@@ -144,8 +144,10 @@ void MainWindow::showAgentMenu(const std::string& agentID) {
     if (!menu) return;
     for (const AgentActionWords& words : agentActions()) {
         if (words.place != ActionPlace::rowMenu) continue;
-        // Nothing to take out of an agent that is not connected.
-        const bool grey = words.action == AgentAction::disconnect && !row->connected;
+        // Nothing to take out of, or to check for, an agent that is not connected.
+        const bool grey = (words.action == AgentAction::disconnect ||
+                           words.action == AgentAction::checkConnection) &&
+                          !row->connected;
         AppendMenuW(menu.get(), MF_STRING | (grey ? MF_GRAYED : 0u),
                     static_cast<UINT_PTR>(actionCommandId(index, words.action)),
                     platform::utf16(words.caption).c_str());

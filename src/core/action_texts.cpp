@@ -23,6 +23,7 @@ constexpr AgentActionWords kActions[] = {
     {disconnect, rowMenu, 2, "Отключить от tovi.hub", "Отключаю ", "", " отключён от tovi.hub"},
     {restoreOriginal, rowMenu, 3, "Вернуть исходные настройки", "Возвращаю исходные настройки ", "",
      ": исходные настройки возвращены"},
+    {checkConnection, rowMenu, 4, "Проверить подключение", "Проверяю подключение ", "", ""},
 };
 
 }  // namespace

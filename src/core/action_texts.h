@@ -17,7 +17,8 @@ inline constexpr char kCheckingAgentsText[] = "Проверяю установл
 
 // What a row button or an item of the row's menu does; "more" opens that menu.
 // disconnect takes out what connecting wrote; restoreOriginal puts the files back
-// as they were before the Client first wrote them.
+// as they were before the Client first wrote them; checkConnection asks the gateway
+// as the agent would, and its outcome is its own line, not the table's words.
 enum class AgentAction {
     configure,
     launch,
@@ -26,7 +27,8 @@ enum class AgentAction {
     backup,
     restore,
     disconnect,
-    restoreOriginal
+    restoreOriginal,
+    checkConnection
 };
 
 // Where an action is started: one of the row's four buttons, or an item of the

@@ -36,6 +36,9 @@ TEST(ActionTextsTest, EveryActionWithItsPlaceCaptionAndTexts) {
          "Отключаю Claude Code…", "Claude Code отключён от tovi.hub"},
         {AgentAction::restoreOriginal, ActionPlace::rowMenu, 3, "Вернуть исходные настройки",
          "Возвращаю исходные настройки Claude Code…", "Claude Code: исходные настройки возвращены"},
+        // The check's outcome is the report's own line, not a word of the table.
+        {AgentAction::checkConnection, ActionPlace::rowMenu, 4, "Проверить подключение",
+         "Проверяю подключение Claude Code…", ""},
     };
     const auto table = agentActions();
     ASSERT_EQ(table.size(), std::size(cases));
@@ -72,6 +75,8 @@ TEST(ActionTextsTest, FinishingNamesEveryRunningActionInLowerCase) {
         {{{AgentAction::disconnect, "Codex CLI"}, {AgentAction::restoreOriginal, "Grok Build"}},
          "Завершаю: отключаю Codex CLI, возвращаю исходные настройки Grok Build… Окно закроется "
          "само"},
+        {{{AgentAction::checkConnection, "Claude Code"}},
+         "Завершаю: проверяю подключение Claude Code… Окно закроется само"},
         // "more" runs nothing and is never waited for.
         {{{AgentAction::more, "Hermes"}}, ""},
     };

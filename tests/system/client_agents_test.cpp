@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "client_fixture.h"
 #include "test_gateway.h"
+
+namespace gw = tovi::testing_gateway;
 
 namespace tovi::uitest {
 namespace {
@@ -16,7 +19,7 @@ namespace {
 using std::chrono::seconds;
 
 // The row menu's items, top to bottom.
-enum MenuItem : int { kMenuBackup, kMenuRestore, kMenuDisconnect, kMenuOriginal };
+enum MenuItem : int { kMenuBackup, kMenuRestore, kMenuDisconnect, kMenuOriginal, kMenuCheck };
 
 std::optional<std::string> userEnvironmentValue(const wchar_t* name) {
     wchar_t data[2048];
@@ -254,6 +257,74 @@ TEST_F(ClientAgentsTest, DisconnectsClaudeCodeAndCodexBackToTheUsersFiles) {
     EXPECT_FALSE(waitForText(run().control(kActivity), "Claude Code отключён от tovi.hub",
                              seconds(2)));
     EXPECT_EQ(run().textOf(kActivity), "Codex CLI отключён от tovi.hub");
+}
+
+// «Проверить подключение» asks the gateway as Claude Code itself would, with the
+// address and key in its files; an address the user pointed elsewhere is named, and
+// nothing is sent there. A row that is not connected has nothing to check.
+TEST_F(ClientAgentsTest, ChecksClaudeCodesConnectionFromTheRowMenu) {
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    ASSERT_NO_FATAL_FAILURE(connectKey());
+    click(run().row(kClaudeCode, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Claude Code подключён"));
+    const std::filesystem::path settings = profile_.home() / ".claude" / "settings.json";
+    const std::string gateway = "http://localhost:" + std::to_string(gatewayPort().value_or(9)) +
+                                "/" + profile_.tag() + "/full";
+    ASSERT_NE(readText(settings).find(gateway), std::string::npos) << readText(settings);
+
+    struct Case {
+        const char* address;  // what the settings are edited to, or nothing
+        std::string prefix;   // of the activity line
+        const char* suffix;
+        bool sent;           // whether the models list was asked for
+        const char* status;  // the row, read afresh after the check
+    };
+    const Case cases[] = {
+        {nullptr, "Claude Code: подключение работает · 12 моделей · ", " мс", true,
+         "Подключено  ·  2.0.0 (Claude Code)"},
+        {"https://elsewhere.example",
+         "Claude Code: адрес в настройках ведёт не на шлюз: https://elsewhere.example", "", false,
+         "Установлено  ·  2.0.0 (Claude Code)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        if (c.address) {
+            std::string edited = readText(settings);
+            edited.replace(edited.find(gateway), gateway.size(), c.address);
+            writeFile(settings, edited);
+        }
+        const size_t before = gw::received(profile_.tag()).size();
+        click(run().row(kClaudeCode, kRowMore));
+        ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuCheck));
+        ASSERT_TRUE(
+            waitUntil([&] { return run().textOf(kActivity).rfind(c.prefix, 0) == 0; }, seconds(30)))
+            << run().textOf(kActivity);
+        const std::string line = run().textOf(kActivity);
+        EXPECT_TRUE(
+            line.size() >= c.prefix.size() + std::strlen(c.suffix) &&
+            line.compare(line.size() - std::strlen(c.suffix), std::string::npos, c.suffix) == 0)
+            << line;
+        EXPECT_EQ(text(status(kClaudeCode)), c.status);
+        const nlohmann::json log = gw::received(profile_.tag());
+        ASSERT_EQ(log.size(), before + (c.sent ? 1 : 0));
+        if (c.sent) {
+            const nlohmann::json& request = log.back();
+            EXPECT_EQ(request["path"], "/" + profile_.tag() + "/full/v1/models");
+            EXPECT_EQ(gw::header(request, "x-api-key"), kDevKey);
+            EXPECT_FALSE(gw::header(request, "anthropic-version").empty());
+        }
+    }
+
+    // Hermes is not connected: the item is greyed and starts nothing (Wine closes
+    // the menu, Windows keeps it open).
+    const std::string last = run().textOf(kActivity);
+    click(run().row(kHermes, kRowMore));
+    if (!chooseMenuItem(run().process().id(), kMenuCheck, seconds(2))) {
+        ASSERT_TRUE(dismissMenu(run().process().id()));
+    }
+    EXPECT_FALSE(waitForText(run().control(kActivity), "Проверяю подключение Hermes…", seconds(2)));
+    EXPECT_EQ(run().textOf(kActivity), last);
 }
 
 // The original settings come back only after the user says yes to a box that
