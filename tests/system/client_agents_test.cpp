@@ -19,7 +19,6 @@ namespace {
 using std::chrono::seconds;
 
 // The row menu's items, top to bottom.
-enum MenuItem : int { kMenuBackup, kMenuRestore, kMenuDisconnect, kMenuOriginal, kMenuCheck };
 
 std::optional<std::string> userEnvironmentValue(const wchar_t* name) {
     wchar_t data[2048];

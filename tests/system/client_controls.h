@@ -49,6 +49,8 @@ enum AgentIndex : size_t {
     kHermes
 };
 inline constexpr size_t kRowCount = 7;
+// The items of the menu a row's "•••" opens, in their order.
+enum MenuItem : int { kMenuBackup, kMenuRestore, kMenuDisconnect, kMenuOriginal, kMenuCheck };
 // Created after the rows, hidden until needed: the account warning, the button
 // beside it, and the note beside figures a failed automatic refresh kept.
 enum NoticeControl : size_t {

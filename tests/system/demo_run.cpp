@@ -1,6 +1,7 @@
 // `make run`'s hands when nobody sits at the screen: runs the setup executable,
 // answers its boxes as a user would, waits for the installed Client, pastes the
-// demo key, connects it, waits for the account's figures and saves a screenshot.
+// demo key, connects it, waits for the account's figures, connects Claude Code and
+// checks that connection from its menu, and saves a screenshot.
 //   demo_run --setup FILE --key KEY --screenshot FILE.bmp
 // With --watch instead of --key and --screenshot it only runs the setup and waits
 // until the user has closed every Client window (a real screen, a real user).
@@ -105,6 +106,20 @@ int demo(const Options& options) {
         text(client->limit) + ", valid until " + text(client->expiry));
     say("agents: " + text(client->activity));
     if (text(client->balance) == "—" || text(client->expiry) == "—") return fail("the figures are missing");
+
+    // An agent connected through the Client reaches the gateway with its own settings.
+    const AgentRowControls& claude = client->rows[kClaudeCode];
+    say("connecting " + text(claude.name) + " and checking its connection");
+    click(claude.connect);
+    if (!waitUntil([&] { return text(client->activity) == text(claude.name) + " подключён"; }, 60s))
+        return fail("the agent was not connected: " + text(client->activity));
+    click(claude.more);
+    if (!chooseMenuItem(client->processId, kMenuCheck))
+        return fail("cannot choose the connection check in the row's menu");
+    const std::string works = text(claude.name) + ": подключение работает";
+    if (!waitUntil([&] { return text(client->activity).rfind(works, 0) == 0; }, 30s))
+        return fail("the connection check did not pass: " + text(client->activity));
+    say("check: " + text(client->activity));
 
     const Status saved = saveScreenshot(window, options.screenshot);
     if (!saved) return fail("cannot save the screenshot: " + saved.text());
