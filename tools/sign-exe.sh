@@ -6,7 +6,7 @@
 #   sign-exe.sh (--pkcs12 FILE | --certs CHAIN.pem --key KEY.pem) --name NAME --url URL
 #               [--timestamp URL] EXE
 #
-# The key's password, when it has one, is read from TOVI_SIGN_PASSWORD only: it never
+# The key's password, when it has one, is read from TOVI_SIGN_PASSWORD only (empty: none): it never
 # goes on a command line or into a build file. On any failure the unsigned executable
 # is deleted, so that no unsigned file is left looking finished and the next build
 # links and signs it again.
@@ -51,11 +51,14 @@ args=(sign "${credentials[@]}" -h sha256 -n "$name" -i "$url")
 # The server's answer is countersigned with SHA-256 too (RFC 3161).
 [ -z "$timestamp" ] || args+=(-ts "$timestamp")
 rm -f -- "$signed"
-if [ -n "${TOVI_SIGN_PASSWORD+set}" ]; then
+# Run without a terminal: a key that needs a password it was not given fails at once
+# instead of waiting at a prompt in the middle of a build.
+if [ -n "${TOVI_SIGN_PASSWORD:-}" ]; then
   # Read through a pipe the shell opens: the password never appears in a process list.
-  osslsigncode "${args[@]}" -readpass <(printf '%s' "$TOVI_SIGN_PASSWORD") -in "$exe" -out "$signed" \
-    >/dev/null || fail "osslsigncode could not sign it"
+  output=$(setsid -w osslsigncode "${args[@]}" -readpass <(printf '%s' "$TOVI_SIGN_PASSWORD") \
+             -in "$exe" -out "$signed" </dev/null 2>&1) || { echo "$output" >&2; fail "osslsigncode could not sign it"; }
 else
-  osslsigncode "${args[@]}" -in "$exe" -out "$signed" >/dev/null || fail "osslsigncode could not sign it"
+  output=$(setsid -w osslsigncode "${args[@]}" -in "$exe" -out "$signed" </dev/null 2>&1) \
+    || { echo "$output" >&2; fail "osslsigncode could not sign it"; }
 fi
 chmod --reference="$exe" -- "$signed" && mv -f -- "$signed" "$exe" || fail "the signed file could not replace it"
