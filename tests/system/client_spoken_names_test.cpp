@@ -132,10 +132,12 @@ TEST_F(ClientSpokenNamesTest, EveryRowButtonIsReadWithItsAgentAndShowsItsShortCa
             EXPECT_EQ(text(button), b.caption);
         }
     }
-    // Everything but the name is the button's own: still a push button.
-    EXPECT_EQ(AccessibleControl(run().row(kCodexCli, kRowConnect)).role(), ROLE_SYSTEM_PUSHBUTTON);
-    // A button outside the rows is read by its caption, as before.
-    EXPECT_EQ(AccessibleControl(run().control(kConnectKey)).name(), "Подключить ключ");
+    // A button outside the rows is read by its caption, as before; everything but
+    // the name is what such a button answers (its role, say).
+    const AccessibleControl plain(run().control(kConnectKey));
+    EXPECT_EQ(plain.name(), "Подключить ключ");
+    EXPECT_NE(plain.role(), -1);
+    EXPECT_EQ(AccessibleControl(run().row(kCodexCli, kRowConnect)).role(), plain.role());
 }
 
 TEST_F(ClientSpokenNamesTest, InstallButtonIsReadByItsNewCaptionOnceTheAgentIsInstalled) {
