@@ -3,10 +3,12 @@
 #include <string_view>
 
 #include "build_settings.h"
+#include "client/accessible_name.h"
 #include "client/ids.h"
 #include "client/main_window.h"
 #include "client/window_text.h"
 #include "core/agent_catalogue.h"
+#include "core/spoken_names.h"
 #include "platform/utf16.h"
 
 namespace tovi::client {
@@ -48,7 +50,8 @@ HWND MainWindow::createStatic(std::string_view text, DWORD style, int role, bool
 }
 
 HWND MainWindow::createButton(std::string_view text, int id, ButtonKind kind) {
-    // The caption is the window text, which is also what screen readers announce.
+    // The caption is the window text, which screen readers announce unless the
+    // button is given a spoken name of its own.
     HWND button = createControl(L"BUTTON", text, WS_TABSTOP | BS_OWNERDRAW, id, fontStrong);
     if (button) buttonKinds_[button] = kind;
     return button;
@@ -111,7 +114,12 @@ void MainWindow::createAgentRows() {
         row.name = createStatic(agent.Name, kLeftCut, fontStrong, true, kColorText);
         row.status = createStatic("Проверка…", kLeftCut, fontSmall, true, kColorMuted);
         const auto button = [&](AgentAction action, ButtonKind kind) {
-            return createButton(actionWords(action).caption, actionCommandId(i, action), kind);
+            HWND made = createButton(actionWords(action).caption, actionCommandId(i, action), kind);
+            // Every row shows the same words; spoken, each button names its agent.
+            giveSpokenName(made, [made, action, name = agent.Name] {
+                return rowButtonSpokenName(action, getText(made), name);
+            });
+            return made;
         };
         row.connect = button(AgentAction::configure, ButtonKind::secondary);
         row.launch = button(AgentAction::launch, ButtonKind::secondary);

@@ -1,13 +1,17 @@
-# The Client's start-up needs none of these DLLs (no key is checked and no page
-# opened before the window shows), and under Wine loading them costs a quarter of
-# an empty window's start and about 5 MB. Their functions are imported lazily,
+# The Client's start-up needs none of these DLLs (no key is checked, no page
+# opened and no screen reader answered before the window shows), and under Wine
+# loading them costs a quarter of an empty window's start and about 5 MB. Their functions are imported lazily,
 # through delay-load libraries made here; a function missing from these lists is
 # still imported the ordinary way from the system library linked after them.
 set(tovi_delay_imports
   "bcrypt.dll|BCryptCloseAlgorithmProvider BCryptCreateHash BCryptDestroyHash BCryptFinishHash BCryptHashData BCryptOpenAlgorithmProvider"
   "crypt32.dll|CryptProtectData CryptUnprotectData"
   "winhttp.dll|WinHttpAddRequestHeaders WinHttpCloseHandle WinHttpConnect WinHttpOpen WinHttpOpenRequest WinHttpQueryDataAvailable WinHttpQueryHeaders WinHttpReadData WinHttpReceiveResponse WinHttpSendRequest WinHttpSetOption WinHttpSetTimeouts WinHttpCrackUrl WinHttpQueryOption WinHttpGetIEProxyConfigForCurrentUser WinHttpQueryAuthSchemes WinHttpSetCredentials"
-  "shell32.dll|ShellExecuteW ShellExecuteExW SHGetKnownFolderPath SHGetFolderPathW CommandLineToArgvW SHFileOperationW")
+  "shell32.dll|ShellExecuteW ShellExecuteExW SHGetKnownFolderPath SHGetFolderPathW CommandLineToArgvW SHFileOperationW"
+  # Only a screen reader's question loads these (client/accessible_name.cpp).
+  "oleacc.dll|CreateStdAccessibleObject LresultFromObject"
+  "ole32.dll|CoInitializeEx"
+  "oleaut32.dll|SysAllocStringLen")
 set(TOVI_DELAY_LIBS "")
 foreach(entry ${tovi_delay_imports})
   string(REPLACE "|" ";" parts "${entry}")

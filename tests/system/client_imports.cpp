@@ -21,7 +21,9 @@ TEST(ClientImportsTest, NetworkCryptoAndShellDllsAreImportedOnlyLazily) {
         testing_support::loadTimeImports(std::string_view(bytes.data(), bytes.size()));
     const std::set<std::string> ordinary(imports.begin(), imports.end());
     ASSERT_TRUE(ordinary.count("user32.dll")) << "the import table was not read";
-    for (const char* dll : {"winhttp.dll", "crypt32.dll", "bcrypt.dll", "shell32.dll"})
+    // The last three answer screen readers only.
+    for (const char* dll : {"winhttp.dll", "crypt32.dll", "bcrypt.dll", "shell32.dll", "oleacc.dll",
+                            "ole32.dll", "oleaut32.dll"})
         EXPECT_FALSE(ordinary.count(dll)) << dll << " is loaded before the window";
 }
 
