@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{
             "silent_uninstall_in_capitals", {"--silent", "--UNINSTALL"}, false, false, false},
         ArgumentsCase{"silent_empty_argument", {"/S", ""}, false, false, false}),
-    [](const testing::TestParamInfo<ArgumentsCase>& named) { return std::string(named.param.name); });
+    [](const testing::TestParamInfo<ArgumentsCase>& named) {
+        return std::string(named.param.name);
+    });
 
 }  // namespace
 }  // namespace tovi
