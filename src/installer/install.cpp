@@ -1,5 +1,7 @@
 #include "installer/install.h"
 
+#include <windows.h>
+
 #include <string>
 
 #include "core/windows_path.h"
@@ -9,6 +11,7 @@
 #include "installer/message_box.h"
 #include "installer/payload.h"
 #include "installer/product.h"
+#include "installer/running_client.h"
 #include "installer/shell_integration.h"
 #include "platform/files.h"
 #include "platform/win32_text.h"
@@ -55,14 +58,27 @@ Status install() {
 
 void launchInstalled() { (void)startProgram(joinPath(installDir(), kClientFile)); }
 
-void runInstallFlow() {
-    if (msg(kInstallQuestion, kAskStyle) != kAnswerYes) return;
-    if (Status s = install(); !s) {
-        msg(std::string(kInstallFailed) + s.text(), kErrorStyle);
-        return;
+int installExitCode(const Error& error) {
+    // A Client that would not close, or one without a window whose executable is
+    // still open: either way the product is in use.
+    if (error.code == ERROR_BUSY || error.code == ERROR_SHARING_VIOLATION)
+        return kSetupClientRunning;
+    return kSetupWriteFailed;
+}
+
+int runInstallFlow(bool silent) {
+    if (!silent && msg(kInstallQuestion, kAskStyle) != kAnswerYes) return kSetupCancelled;
+    Status s = closeRunningClient();
+    if (s) s = install();
+    if (!s) {
+        if (!silent) msg(std::string(kInstallFailed) + s.text(), kErrorStyle);
+        return installExitCode(s.error());
     }
+    // A silent install is someone else's script: the Client starts when the user starts it.
+    if (silent) return kSetupDone;
     msg(kInstalled, kInfoStyle);
     launchInstalled();
+    return kSetupDone;
 }
 
 }  // namespace tovi::installer

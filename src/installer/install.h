@@ -1,6 +1,7 @@
 #pragma once
 // The install flow: confirmation, the install steps, the result, the Client's start.
 #include "core/error.h"
+#include "core/setup_arguments.h"
 
 namespace tovi::installer {
 
@@ -10,7 +11,11 @@ namespace tovi::installer {
 Status install();
 // Starts the installed Client and returns at once; a failure is ignored.
 void launchInstalled();
-// The whole flow as the user sees it, from the question to the Client's start.
-void runInstallFlow();
+// The setup's exit code for a failed install (core/setup_arguments.h).
+int installExitCode(const Error& error);
+// The whole flow as the user sees it, from the question to the Client's start; a
+// silent one asks nothing, shows nothing and starts nothing. A running Client is
+// asked to close first. Returns the setup's exit code.
+int runInstallFlow(bool silent);
 
 }  // namespace tovi::installer

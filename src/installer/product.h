@@ -12,7 +12,9 @@ inline constexpr std::string_view kSidecarFile = "tovi.hub.server";
 inline constexpr std::string_view kUninstallerFile = "Удалить tovi.hub.exe";
 inline constexpr std::string_view kShortcutFile = "tovi.hub.lnk";
 inline constexpr std::string_view kCaption = "Установка tovi.hub";
-inline constexpr std::wstring_view kUninstallArgument = L"--uninstall";
+// The class of the Client's main window, by which a running Client is found and
+// asked to close.
+inline constexpr std::wstring_view kClientWindowClass = L"ToviHubMainWindowV3";
 inline constexpr std::string_view kUninstallKey =
     "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\tovi.hub";
 
@@ -33,5 +35,8 @@ inline constexpr std::string_view kUninstallQuestion =
     "Удалить tovi.hub с этого компьютера?\n\nЛокально сохранённый персональный ключ также будет "
     "удалён.";
 inline constexpr std::string_view kUninstalled = "tovi.hub удалён.";
+inline constexpr std::string_view kClientDidNotClose =
+    "программа tovi.hub запущена и не закрылась: дождитесь, пока она закончит действия с агентами, "
+    "закройте её и запустите установку снова";
 
 }  // namespace tovi::installer

@@ -9,7 +9,7 @@ namespace tovi::installer {
 
 // Both shortcuts in one PowerShell run.
 Status createShortcuts(std::string_view installDir);
-// The six uninstall values, one registry tool run each; stops at the first failure.
+// The uninstall values, one registry tool run each; stops at the first failure.
 Status registerUninstall(std::string_view installDir);
 
 }  // namespace tovi::installer

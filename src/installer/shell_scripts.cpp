@@ -64,14 +64,17 @@ std::string folderRemovalScript(std::string_view installDir, unsigned long unins
         {std::to_string(uninstallerProcessId), literal(installDir)});
 }
 
-std::array<UninstallValue, 6> uninstallValues(std::string_view installDir) {
+std::array<UninstallValue, 7> uninstallValues(std::string_view installDir) {
     const std::string dir(installDir);
+    const std::string uninstaller = "\"" + joinPath(dir, kUninstallerFile) + "\"";
     return {{{"DisplayName", std::string(kProductName)},
              {"DisplayVersion", std::string(kDisplayVersion)},
              {"Publisher", std::string(kProductName)},
              {"DisplayIcon", joinPath(dir, kIconFile)},
              {"InstallLocation", dir},
-             {"UninstallString", "\"" + joinPath(dir, kUninstallerFile) + "\" --uninstall"}}};
+             {"UninstallString", uninstaller + " --uninstall"},
+             // What a package manager runs to remove the product with no box.
+             {"QuietUninstallString", uninstaller + " --uninstall --silent"}}};
 }
 
 std::vector<std::string> regAddArgs(const UninstallValue& value) {

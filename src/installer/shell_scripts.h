@@ -23,8 +23,8 @@ struct UninstallValue {
     std::string name;
     std::string data;
 };
-// The six values of the uninstall entry, in the order they are written.
-std::array<UninstallValue, 6> uninstallValues(std::string_view installDir);
+// The values of the uninstall entry, in the order they are written.
+std::array<UninstallValue, 7> uninstallValues(std::string_view installDir);
 // The registry tool's arguments that write one value.
 std::vector<std::string> regAddArgs(const UninstallValue& value);
 

@@ -10,6 +10,7 @@
 #include "installer/message_box.h"
 #include "installer/product.h"
 #include "installer/remove_tree.h"
+#include "installer/running_client.h"
 #include "installer/shell_scripts.h"
 #include "platform/environment.h"
 
@@ -31,9 +32,12 @@ std::vector<std::string> hiddenPowershellArgs(std::string script) {
 
 }  // namespace
 
-void runUninstallFlow() {
-    if (msg(kUninstallQuestion, kAskStyle) != kAnswerYes) return;
+int runUninstallFlow(bool silent) {
+    if (!silent && msg(kUninstallQuestion, kAskStyle) != kAnswerYes) return kSetupCancelled;
     // Every step below is best effort: once confirmed, the user always hears the end.
+    // The Client is asked first, so that an agent action it runs can finish; one that
+    // does not close in time is ended all the same, as the user asked for removal.
+    (void)closeRunningClient();
     (void)hiddenCommand("taskkill.exe", {"/IM", std::string(kClientFile), "/F"});
     (void)hiddenCommand("powershell.exe", powershellArgs(std::string(removeShortcutsScript())));
     (void)hiddenCommand("reg.exe", {"delete", std::string(kUninstallKey), "/f"});
@@ -41,8 +45,10 @@ void runUninstallFlow() {
     removeDataFolder("LOCALAPPDATA");
     (void)startHidden("powershell.exe", hiddenPowershellArgs(folderRemovalScript(
                                             installDir(), GetCurrentProcessId())));
+    if (silent) return kSetupDone;
     msg(kUninstalled, kInfoStyle);
     Sleep(100);
+    return kSetupDone;
 }
 
 }  // namespace tovi::installer

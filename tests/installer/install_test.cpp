@@ -2,9 +2,14 @@
 // shortcuts and uninstall entry read back.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "../support/planted_libraries.h"
+#include "client/ids.h"
+#include "core/setup_arguments.h"
+#include "installer/product.h"
 #include "platform/files.h"
 #include "platform/system_error.h"
 #include "setup_world.h"
@@ -61,6 +66,8 @@ void expectInstalledInto(const std::filesystem::path& dir, const std::filesystem
     EXPECT_EQ(uninstallValue(L"DisplayIcon"), folder + L"\\tovi.hub.ico");
     EXPECT_EQ(uninstallValue(L"InstallLocation"), folder);
     EXPECT_EQ(uninstallValue(L"UninstallString"), L"\"" + folder + L"\\Удалить tovi.hub.exe\" --uninstall");
+    EXPECT_EQ(uninstallValue(L"QuietUninstallString"),
+              L"\"" + folder + L"\\Удалить tovi.hub.exe\" --uninstall --silent");
 }
 
 bool clientRunsFrom(const std::filesystem::path& dir) {
@@ -126,7 +133,7 @@ TEST(InstallTest, AnsweringNoWritesNothing) {
     SetupWorld world;
     SetupRun run(setupExecutable());
     EXPECT_EQ(run.answer(uitest::kButtonNo), kQuestion);
-    EXPECT_EQ(run.finish(), 0u);
+    EXPECT_EQ(run.finish(), DWORD{kSetupCancelled});
     EXPECT_FALSE(std::filesystem::exists(world.localAppData() / "Programs"));
     EXPECT_FALSE(std::filesystem::exists(desktopShortcut()));
     EXPECT_FALSE(std::filesystem::exists(programsShortcut()));
@@ -140,7 +147,7 @@ TEST(InstallTest, OnlyTheExactUninstallArgumentUninstalls) {
         SetupWorld world;
         SetupRun run(setupExecutable(), {argument});
         EXPECT_EQ(run.answer(uitest::kButtonNo), kQuestion);
-        EXPECT_EQ(run.finish(), 0u);
+        EXPECT_EQ(run.finish(), DWORD{kSetupCancelled});
     }
 }
 
@@ -191,7 +198,7 @@ TEST(InstallTest, AFailingStepIsShownAndTheClientIsNotStarted) {
         EXPECT_EQ(SetupRun::textOf(box), kFailed + error);
         EXPECT_EQ(SetupRun::buttonsOf(box), std::vector<int>{uitest::kButtonOk});
         SetupRun::press(box, uitest::kButtonOk);
-        EXPECT_EQ(run.finish(), 0u);
+        EXPECT_EQ(run.finish(), DWORD{kSetupWriteFailed});
         EXPECT_TRUE(processesOf(world.installedClient()).empty());
     }
 }
@@ -215,7 +222,7 @@ TEST(InstallTest, ARunningClientStopsTheInstallAndItsFilesStayWhole) {
     SetupRun run(setupExecutable());
     EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
     EXPECT_EQ(run.answer(uitest::kButtonOk), kFailed + platform::systemMessage(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(run.finish(), 0u);
+    EXPECT_EQ(run.finish(), DWORD{kSetupClientRunning});
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, INFINITE);
     CloseHandle(pi.hProcess);
@@ -286,6 +293,191 @@ TEST(InstallTest, LibrariesPlantedBesideTheSetupAreNeverLoaded) {
     EXPECT_EQ(installAsUser(setup), (std::vector<std::string>{kQuestion, kInstalled}));
     expectInstalledInto(world.installFolder(), setup);
     EXPECT_EQ(testing_support::loadedPlantedLibraries(download), std::vector<std::string>{});
+}
+
+// The setup finds a running Client by the class of its main window.
+static_assert(installer::kClientWindowClass == std::wstring_view(client::kMainWindowClass));
+
+const std::string kClientDidNotClose(installer::kClientDidNotClose);
+
+// Runs the setup with these arguments and no one to answer: its exit code, after
+// checking that it never showed a window.
+std::optional<DWORD> runUnattended(const std::filesystem::path& program,
+                                   std::vector<std::string> arguments) {
+    SetupRun run(program, std::move(arguments));
+    EXPECT_TRUE(run.started());
+    auto [code, shown] = run.finishWatchingWindows();
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    return code;
+}
+
+TEST(SilentInstallTest, InstallsWithoutAWindowAndDoesNotStartTheClient) {
+    for (const char* silent : {"/S", "--silent"}) {
+        SCOPED_TRACE(silent);
+        SetupWorld world;
+        EXPECT_EQ(runUnattended(setupExecutable(), {silent}), DWORD{kSetupDone});
+        expectInstalledInto(world.installFolder(), setupExecutable());
+        EXPECT_TRUE(processesOf(world.installedClient()).empty());
+        // Over an existing install, too.
+        writeBytes(world.installFolder() / "tovi.hub.ico", "old icon");
+        EXPECT_EQ(runUnattended(setupExecutable(), {silent}), DWORD{kSetupDone});
+        expectInstalledInto(world.installFolder(), setupExecutable());
+        EXPECT_TRUE(processesOf(world.installedClient()).empty());
+    }
+}
+
+// A silent run with anything it does not know changes nothing and says so in its code.
+TEST(SilentInstallTest, AnUnknownArgumentChangesNothing) {
+    const std::vector<std::vector<std::string>> commandLines = {{"/S", "/D=C:\\elsewhere"},
+                                                                {"--silent", "--verbose"},
+                                                                {"--uninstall", "--silent", "now"},
+                                                                {"--SILENT", "/S"}};
+    for (const auto& arguments : commandLines) {
+        SCOPED_TRACE(arguments.back());
+        SetupWorld world;
+        EXPECT_EQ(runUnattended(setupExecutable(), arguments), DWORD{kSetupBadArgument});
+        EXPECT_FALSE(std::filesystem::exists(world.localAppData() / "Programs"));
+        EXPECT_FALSE(uninstallKeyExists());
+        EXPECT_TRUE(world.runs().empty());
+    }
+}
+
+// The package manager's manifest, written by the build, promises what the setup does:
+// its silent switch, its exit codes and the entry it leaves in the list of programs.
+TEST(SilentInstallTest, TheWingetManifestSaysWhatTheSetupDoes) {
+    const std::string manifest =
+        readBytes(uitest::buildFolder() / "winget" / "tovi.hub.installer.yaml");
+    ASSERT_FALSE(manifest.empty());
+    const auto says = [&](const std::string& line) {
+        EXPECT_NE(manifest.find(line), std::string::npos) << line;
+    };
+    says("  Silent: \"/S\"\n");
+
+    SetupWorld world;
+    ASSERT_EQ(runUnattended(setupExecutable(), {"/S"}), DWORD{kSetupDone});
+    for (const wchar_t* name : {L"DisplayName", L"Publisher", L"DisplayVersion"}) {
+        says(platform::utf8(name) + ": \"" + platform::utf8(uninstallValue(name).value_or(L"?")) +
+             "\"\n");
+    }
+    const std::wstring key = kUninstallKeyPath;
+    says("    ProductCode: \"" + platform::utf8(key.substr(key.rfind(L'\\') + 1)) + "\"\n");
+
+    const auto code = [](DWORD value, const char* response) {
+        return "  - InstallerReturnCode: " + std::to_string(value) +
+               "\n    ReturnResponse: " + response + "\n";
+    };
+    says(code(runUnattended(setupExecutable(), {"/S", "/bogus"}).value_or(0), "invalidParameter"));
+    says(code(kSetupCancelled, "cancelledByUser"));
+    says(code(kSetupClientRunning, "packageInUse"));
+    says(code(kSetupWriteFailed, "contactSupport"));
+}
+
+// A window of the Client's class on a thread of the test that stays when asked to
+// close, as a Client does while an agent action runs.
+class StubbornClientWindow {
+public:
+    StubbornClientWindow() {
+        thread_ = std::thread([this] { run(); });
+        waitFor([&] { return ready_.load(); });
+        EXPECT_TRUE(window_.load());
+    }
+    StubbornClientWindow(const StubbornClientWindow&) = delete;
+    StubbornClientWindow& operator=(const StubbornClientWindow&) = delete;
+    ~StubbornClientWindow() {
+        if (HWND window = window_.load()) PostMessageW(window, kGoAway, 0, 0);
+        thread_.join();
+    }
+    int closeRequests() const { return closeRequests_.load(); }
+
+private:
+    static constexpr UINT kGoAway = WM_APP + 1;
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self =
+            reinterpret_cast<StubbornClientWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_CLOSE) {
+            if (self) ++self->closeRequests_;
+            return 0;
+        }
+        if (message == kGoAway) {
+            DestroyWindow(window);
+            PostQuitMessage(0);
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    void run() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = procedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = client::kMainWindowClass;
+        RegisterClassW(&wc);
+        HWND window = CreateWindowExW(0, client::kMainWindowClass, L"tovi.hub", WS_OVERLAPPEDWINDOW,
+                                      0, 0, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+        window_ = window;
+        ready_ = true;
+        if (!window) return;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        UnregisterClassW(client::kMainWindowClass, wc.hInstance);
+    }
+    std::atomic<HWND> window_{nullptr};
+    std::atomic<bool> ready_{false};
+    std::atomic<int> closeRequests_{0};
+    std::thread thread_;
+};
+
+TEST(RunningClientTest, AClientThatDoesNotCloseStopsTheInstallBeforeAnyWrite) {
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "interactive");
+        SetupWorld world;
+        StubbornClientWindow client;
+        std::optional<DWORD> code;
+        if (silent) {
+            code = runUnattended(setupExecutable(), {"/S"});
+        } else {
+            SetupRun run(setupExecutable());
+            EXPECT_EQ(run.answer(uitest::kButtonYes), kQuestion);
+            HWND box = run.nextBox();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(SetupRun::textOf(box), kFailed + kClientDidNotClose);
+            EXPECT_EQ(SetupRun::buttonsOf(box), std::vector<int>{uitest::kButtonOk});
+            SetupRun::press(box, uitest::kButtonOk);
+            code = run.finish();
+        }
+        EXPECT_EQ(code, DWORD{kSetupClientRunning});
+        EXPECT_EQ(client.closeRequests(), 1);
+        EXPECT_FALSE(std::filesystem::exists(world.installFolder()));
+        EXPECT_FALSE(uninstallKeyExists());
+    }
+}
+
+// The installed Client, running, is closed, replaced, and started again only after
+// an install the user watched.
+TEST(RunningClientTest, ARunningClientIsClosedAndTheInstallGoesOn) {
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "interactive");
+        SetupWorld world;
+        ASSERT_EQ(runUnattended(setupExecutable(), {"/S"}), DWORD{kSetupDone});
+        auto running = uitest::Process::start({world.installedClient(), {}, {}, {}});
+        ASSERT_TRUE(running);
+        ASSERT_TRUE(uitest::waitForWindow(running->id(), platform::utf8(client::kMainWindowClass),
+                                          kWaitLimit));
+        writeBytes(world.installFolder() / "tovi.hub.ico", "old icon");
+
+        if (silent) {
+            EXPECT_EQ(runUnattended(setupExecutable(), {"--silent"}), DWORD{kSetupDone});
+        } else {
+            EXPECT_EQ(installAsUser(), (std::vector<std::string>{kQuestion, kInstalled}));
+        }
+        EXPECT_TRUE(running->waitForExit(kWaitLimit));
+        expectInstalledInto(world.installFolder(), setupExecutable());
+        if (silent) {
+            EXPECT_TRUE(processesOf(world.installedClient()).empty());
+        } else {
+            EXPECT_TRUE(clientRunsFrom(world.installFolder()));
+        }
+    }
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // with the stand-in PowerShell before Wine's system folder (the real reg.exe and
 // taskkill.exe), the shortcuts and the uninstall key cleared before and after, and
 // the UI driver running the setup and answering its message boxes like a user.
-#include <windows.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,11 +14,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "../standins/standin_fixture.h"
 #include "platform/utf16.h"
 #include "ui_driver.h"
-#include "../standins/standin_fixture.h"
 
 namespace tovi::testing {
 
@@ -105,6 +106,19 @@ public:
     // Waits for the end of the process; its exit code.
     std::optional<DWORD> finish() {
         return process_ ? process_->waitForExit(kWaitLimit) : std::nullopt;
+    }
+    // Waits for the end of the process, looking at its top-level windows all the
+    // while: its exit code, and the class of every window of it that was visible.
+    std::pair<std::optional<DWORD>, std::vector<std::string>> finishWatchingWindows() {
+        std::vector<std::string> shown;
+        if (!process_) return {std::nullopt, shown};
+        waitFor([&] {
+            for (HWND window : uitest::topWindows(process_->id())) {
+                if (uitest::isVisible(window)) shown.push_back(uitest::className(window));
+            }
+            return !process_->running();
+        });
+        return {finish(), shown};
     }
 
 private:

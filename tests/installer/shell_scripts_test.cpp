@@ -46,6 +46,8 @@ TEST(ShellScriptsTest, UninstallValuesAndTheirRegistryArguments) {
         {"DisplayIcon", "C:\\a b\\tovi.hub\\tovi.hub.ico"},
         {"InstallLocation", "C:\\a b\\tovi.hub"},
         {"UninstallString", "\"C:\\a b\\tovi.hub\\Удалить tovi.hub.exe\" --uninstall"},
+        {"QuietUninstallString",
+         "\"C:\\a b\\tovi.hub\\Удалить tovi.hub.exe\" --uninstall --silent"},
     };
     ASSERT_EQ(values.size(), std::size(expected));
     for (size_t i = 0; i < values.size(); ++i) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <sstream>
+#include <utility>
 
+#include "core/setup_arguments.h"
 #include "setup_world.h"
 
 namespace tovi::testing {
@@ -116,7 +120,7 @@ TEST(UninstallTest, DecliningChangesNothing) {
 
     SetupRun run(world.uninstaller(), {"--uninstall"});
     EXPECT_EQ(run.answer(uitest::kButtonNo), kQuestion);
-    EXPECT_EQ(run.finish(), 0u);
+    EXPECT_EQ(run.finish(), DWORD{kSetupCancelled});
     for (const auto& args : world.argsOf("powershell")) EXPECT_NE(args, kRemoveShortcuts);
     EXPECT_FALSE(processesOf(world.installedClient()).empty());
     EXPECT_TRUE(std::filesystem::exists(desktopShortcut()));
@@ -140,6 +144,59 @@ TEST(UninstallTest, WithNothingInstalledItStillEndsWithTheLastBox) {
     EXPECT_TRUE(std::filesystem::exists(relative));
     std::filesystem::remove(relative);
     EXPECT_TRUE(world.waitForRun("powershell"));
+}
+
+// The uninstall entry's quiet command split as the system would start it: the
+// quoted program, then its arguments.
+std::pair<std::filesystem::path, std::vector<std::string>> quietUninstallCommand() {
+    const std::wstring command = uninstallValue(L"QuietUninstallString").value_or(L"");
+    const size_t close = command.find(L'"', 1);
+    if (command.empty() || command[0] != L'"' || close == std::wstring::npos) return {};
+    std::vector<std::string> arguments;
+    std::wistringstream rest(command.substr(close + 1));
+    for (std::wstring word; rest >> word;) arguments.push_back(platform::utf8(word));
+    return {command.substr(1, close - 1), arguments};
+}
+
+TEST(SilentUninstallTest, RemovesEverythingWithoutAWindow) {
+    struct Case {
+        const char* name;
+        std::function<std::pair<std::filesystem::path, std::vector<std::string>>(const SetupWorld&)>
+            command;
+    };
+    const std::vector<Case> cases = {
+        {"the uninstall entry's quiet command",
+         [](const SetupWorld&) { return quietUninstallCommand(); }},
+        {"--silent --uninstall",
+         [](const SetupWorld& w) {
+             return std::pair{w.uninstaller(), std::vector<std::string>{"--silent", "--uninstall"}};
+         }},
+        {"/S --uninstall",
+         [](const SetupWorld& w) {
+             return std::pair{w.uninstaller(), std::vector<std::string>{"/S", "--uninstall"}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        installAsUser();
+        ASSERT_TRUE(waitFor([&] { return !processesOf(world.installedClient()).empty(); }));
+        UserData data(world);
+        const auto [program, arguments] = c.command(world);
+        ASSERT_EQ(program, world.uninstaller());
+
+        SetupRun run(program, arguments);
+        auto [code, shown] = run.finishWatchingWindows();
+        EXPECT_EQ(code, DWORD{kSetupDone});
+        EXPECT_EQ(shown, std::vector<std::string>{});
+        EXPECT_TRUE(processesOf(world.installedClient()).empty());
+        EXPECT_FALSE(std::filesystem::exists(desktopShortcut()));
+        EXPECT_FALSE(std::filesystem::exists(programsShortcut()));
+        EXPECT_FALSE(uninstallKeyExists());
+        EXPECT_FALSE(std::filesystem::exists(data.key.parent_path()));
+        EXPECT_TRUE(std::filesystem::exists(data.agentFile));
+        EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(world.installFolder()); }));
+    }
 }
 
 }  // namespace
