@@ -27,11 +27,20 @@ windows: configure-windows
 
 build: native windows
 
-test-native: native
-	cd $(NATIVE) && ctest --output-on-failure
+# A test that outlives this is ended and reported; Wine programs have their own,
+# shorter limit in tools/wine-exec.sh.
+CTEST := ctest --output-on-failure --timeout 1800
 
+test-native: native
+	cd $(NATIVE) && $(CTEST)
+
+# Wine programs that overran and were run again are listed at the end.
 test-windows: windows
-	tools/wine-session.sh $(WINDOWS)/wineprefix sh -c 'cd $(WINDOWS) && ctest --output-on-failure'
+	rm -f $(WINDOWS)/wine-hangs.log
+	TOVI_WINE_HANGS=$(ROOT)/$(WINDOWS)/wine-hangs.log \
+	  tools/wine-session.sh $(WINDOWS)/wineprefix sh -c 'cd $(WINDOWS) && $(CTEST)'; rc=$$?; \
+	  if [ -s $(WINDOWS)/wine-hangs.log ]; then echo "Wine programs that overran:"; cat $(WINDOWS)/wine-hangs.log; fi; \
+	  exit $$rc
 
 test: test-native test-windows
 

@@ -6,7 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 state=$(mktemp -d)
 certs=${TOVI_GATEWAY_CERTS:-$PWD/gateway-certs}
-python3 "$here/dev_gateway.py" --test --state "$state" --certs "$certs" </dev/null &
+# Its output goes to a file, shown when the command fails: a gateway that outlived
+# this script must not hold the test runner's pipe open.
+python3 "$here/dev_gateway.py" --test --state "$state" --certs "$certs" </dev/null >"$state/gateway.log" 2>&1 &
 gateway=$!
 cleanup() {
   kill "$gateway" 2>/dev/null || true
@@ -16,7 +18,7 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 600); do
   [ -f "$state/ports" ] && break
-  kill -0 "$gateway" 2>/dev/null || { echo "with-test-gateway: the gateway did not start" >&2; exit 1; }
+  kill -0 "$gateway" 2>/dev/null || { echo "with-test-gateway: the gateway did not start" >&2; cat "$state/gateway.log" >&2; exit 1; }
   sleep 0.05
 done
 [ -f "$state/ports" ] || { echo "with-test-gateway: the gateway is not ready" >&2; exit 1; }
@@ -27,4 +29,8 @@ set +e
 "$@"
 rc=$?
 set -e
+if [ "$rc" -ne 0 ] && [ -s "$state/gateway.log" ]; then
+  echo "with-test-gateway: the gateway's output:" >&2
+  tail -n 40 "$state/gateway.log" >&2
+fi
 exit $rc

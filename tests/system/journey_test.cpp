@@ -430,6 +430,9 @@ TEST_F(JourneyTest, InstallConnectUseRestartUninstall) {
         {"uninstall", &JourneyTest::uninstall},
     };
     for (const auto& [name, step] : steps) {
+        // A step that never ends shows in the output of a run that is ended from outside.
+        std::printf("journey: %s\n", name);
+        std::fflush(stdout);
         SCOPED_TRACE(name);
         ASSERT_NO_FATAL_FAILURE((this->*step)());
     }
