@@ -26,15 +26,20 @@ trap cleanup EXIT
 screen=${TOVI_SCREEN:-2048x1536x24}
 if [ "${TOVI_OWN_DISPLAY:-}" = 1 ]; then unset DISPLAY; fi
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-    if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
-    xvfb_pid=""
+  # Xvfb picks a free display number itself and writes it once it accepts clients:
+  # two sessions started at once never share a screen.
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$number_file" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
   done
-  [ -n "${DISPLAY:-}" ] || { echo "wine-session: could not start Xvfb" >&2; exit 1; }
+  n=$(tr -dc 0-9 <"$number_file")
+  rm -f "$number_file"
+  [ -n "$n" ] || { echo "wine-session: could not start Xvfb" >&2; exit 1; }
+  export DISPLAY=":$n"
 fi
 
 mkdir -p "$(dirname "$prefix")"
