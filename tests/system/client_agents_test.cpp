@@ -396,7 +396,7 @@ TEST_F(ClientAgentsTest, TheWindowAnswersWhileItLooksForTheOriginalSettings) {
     writeFile(config, connected);
     writeFile(config.parent_path() / "config.toml.tovihub-backup-20240101-000000.000", "# мой\n");
     // The read waits while this file exists: a slow folder that the test controls.
-    const std::filesystem::path slowFolder = profile_.home() / "медленная папка";
+    const std::filesystem::path slowFolder = profile_.home() / "папка не отвечает";
     profile_.setVariable("TOVIHUB_DEV_SLOW_FOLDER", pathText(slowFolder));
     start();
     ASSERT_TRUE(run().waitForDetection());
