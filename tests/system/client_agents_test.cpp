@@ -424,8 +424,7 @@ TEST_F(ClientAgentsTest, TheWindowAnswersWhileItLooksForTheOriginalSettings) {
     std::filesystem::remove(slowFolder);
     HWND box = waitForMessageBox(run().process().id(), "tovi.hub");
     ASSERT_NE(box, nullptr);
-    EXPECT_NE(messageBoxText(box).find(pathText(config)), std::string::npos)
-        << messageBoxText(box);
+    EXPECT_NE(messageBoxText(box).find(pathText(config)), std::string::npos) << messageBoxText(box);
     ASSERT_TRUE(answerMessageBox(box, kButtonNo));
     EXPECT_TRUE(waitUntil([&] { return run().focused() == more; }))
         << "focus on " << text(run().focused());
