@@ -1,6 +1,7 @@
 // The window's creation, its window procedure and the routing of commands.
 #include "client/main_window.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "account/key_store.h"
@@ -360,9 +361,13 @@ void MainWindow::openPurchasePage() {
     // The shell starts the browser, or waits for a handler that answers late: not on
     // the window's thread. A page the user asked for still opens after a close.
     const bool started = startTask(TaskKind::finishBeforeExit, [this] {
+        // The shell may hand the address to a handler activated through COM.
+        const HRESULT com =
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
         const auto result = reinterpret_cast<INT_PTR>(
             ShellExecuteW(nullptr, L"open", platform::utf16(settings::kPurchaseUrl).c_str(),
                           nullptr, nullptr, SW_SHOWNORMAL));
+        if (SUCCEEDED(com)) CoUninitialize();
         if (result <= 32) postUI([this] { showInline(kPurchaseFailedText, true); });
     });
     if (!started) showInline(kPurchaseFailedText, true);
