@@ -436,6 +436,33 @@ TEST_F(ClientAgentsTest, TheWindowAnswersWhileItLooksForTheOriginalSettings) {
     EXPECT_EQ(readText(config), connected);
 }
 
+// Closed while an install runs and the original settings are still being looked
+// for: the window waits for the install only, and the look ending meanwhile asks
+// nothing.
+TEST_F(ClientAgentsTest, ALookForTheOriginalSettingsEndingAfterACloseAsksNothing) {
+    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 6000}}}});
+    const std::filesystem::path config = profile_.home() / ".grok" / "config.toml";
+    writeFile(config, "# подключён\n");
+    writeFile(config.parent_path() / "config.toml.tovihub-backup-20240101-000000.000", "# мой\n");
+    const std::filesystem::path slowFolder = profile_.home() / "папка не отвечает";
+    profile_.setVariable("TOVIHUB_DEV_SLOW_FOLDER", pathText(slowFolder));
+    writeFile(slowFolder, "");
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    click(run().row(kOpenClaw, kRowInstall));
+    ASSERT_TRUE(waitForActivity("Устанавливаю OpenClaw…"));
+    click(run().row(kGrok, kRowMore));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuOriginal));
+    ASSERT_TRUE(waitForActivity("Ищу исходные настройки Grok Build…"));
+
+    PostMessageW(run().window(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitForActivity("Завершаю: устанавливаю OpenClaw… Окно закроется само"));
+    std::filesystem::remove(slowFolder);
+    EXPECT_EQ(waitForMessageBox(run().process().id(), "tovi.hub", seconds(2)), nullptr);
+    EXPECT_EQ(run().process().waitForExit(seconds(30)), 0u);
+    EXPECT_EQ(readText(config), "# подключён\n");
+}
+
 TEST_F(ClientAgentsTest, SecondClickOnABusyRowDoesNothing) {
     profile_.configureStandin("npm", {{"*", {{"sleep_ms", 6000}}}});
     start();
