@@ -140,9 +140,8 @@ Status disconnectAgent(std::string_view agentID) {
 Result<OriginalSettings> originalSettings(std::string_view agentID) {
     const std::optional<Agent> agent = agentByID(agentID);
     if (!agent) return Error{kUnknownAgentText};
-    // No file lock: the window asks this on its own thread, which must not wait for
-    // a worker's connect of the shared Codex files; the restore reads the state again
-    // under the lock.
+    // No file lock: the question needs only the backups' names, and the restore reads
+    // the state again under the lock.
     auto states = originalStates(*agent);
     if (!states) return states.error();
     OriginalSettings settings;

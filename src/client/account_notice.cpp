@@ -28,6 +28,16 @@ void MainWindow::createAccountNotice() {
     for (HWND control : {warningLabel_, warningButton_, staleLabel_}) {
         if (control) ShowWindow(control, SW_HIDE);
     }
+    // Made last, so that the creation order the layout follows stays as it was, but
+    // the band stands above the key card: Tab and a screen reader reach it there,
+    // right after the header, by the z-order.
+    HWND above = versionLabel_;
+    for (HWND control : {warningLabel_, warningButton_}) {
+        if (!control) continue;
+        SetWindowPos(control, above ? above : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        above = control;
+    }
 }
 
 void MainWindow::placeAccountNotice(const ClientLayout& L) {

@@ -84,7 +84,17 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
     if (closing_ || agentBusy(agentID)) return;
     std::optional<Agent> record = agentByID(agentID);
     if (!record) return;
-    ActionJob job{agentID, action, {}, std::move(*record)};
+    // The box asks first; the state it names is read on a worker.
+    if (action == AgentAction::restoreOriginal) {
+        askRestoreOriginal(std::move(*record));
+        return;
+    }
+    beginAgentAction(*record, action);
+}
+
+void MainWindow::beginAgentAction(const Agent& record, AgentAction action) {
+    const std::string agentID = record.ID;
+    ActionJob job{agentID, action, {}, record};
     if (action == AgentAction::configure || action == AgentAction::checkConnection) {
         // Only the stored key the gateway has not refused; the box may hold anything.
         // The check compares the agent's files with the key connecting would write.
@@ -94,11 +104,6 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
             return;
         }
         job.key = std::move(*key);
-    }
-    if (action == AgentAction::restoreOriginal) {
-        // The box runs its own message loop: the window may have closed, or the
-        // row become busy, by the time the user answers.
-        if (!confirmRestoreOriginal(job.record) || closing_ || agentBusy(agentID)) return;
     }
     setAgentBusy(agentID, true);
     runningActions_[agentID] = RunningAction{action, job.record.Name};

@@ -10,7 +10,7 @@ set(tovi_delay_imports
   "shell32.dll|ShellExecuteW ShellExecuteExW SHGetKnownFolderPath SHGetFolderPathW CommandLineToArgvW SHFileOperationW"
   # Only a screen reader's question loads these (client/accessible_name.cpp).
   "oleacc.dll|CreateStdAccessibleObject LresultFromObject"
-  "ole32.dll|CoInitializeEx"
+  "ole32.dll|CoInitializeEx CoUninitialize"
   "oleaut32.dll|SysAllocStringLen")
 set(TOVI_DELAY_LIBS "")
 foreach(entry ${tovi_delay_imports})

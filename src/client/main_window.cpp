@@ -1,6 +1,7 @@
 // The window's creation, its window procedure and the routing of commands.
 #include "client/main_window.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "account/key_store.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr wchar_t kPasswordChar = 0x25CF;
+constexpr char kPurchaseFailedText[] = "Не удалось открыть Telegram. Напишите продавцу: @tamrisel";
 
 void message(HWND owner, std::string_view text, UINT style) {
     MessageBoxW(owner, platform::utf16(text).c_str(), kWindowTitle, style);
@@ -355,14 +357,20 @@ void MainWindow::toggleKeyShown() {
 }
 
 void MainWindow::openPurchasePage() {
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(hwnd_, L"open", platform::utf16(settings::kPurchaseUrl).c_str(), nullptr,
-                      nullptr, SW_SHOWNORMAL));
-    if (result > 32) {
-        showInline("Открываю Telegram продавца · @tamrisel", false);
-    } else {
-        showInline("Не удалось открыть Telegram. Напишите продавцу: @tamrisel", true);
-    }
+    showInline("Открываю Telegram продавца · @tamrisel", false);
+    // The shell starts the browser, or waits for a handler that answers late: not on
+    // the window's thread. A page the user asked for still opens after a close.
+    const bool started = startTask(TaskKind::finishBeforeExit, [this] {
+        // The shell may hand the address to a handler activated through COM.
+        const HRESULT com =
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        const auto result = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(nullptr, L"open", platform::utf16(settings::kPurchaseUrl).c_str(),
+                          nullptr, nullptr, SW_SHOWNORMAL));
+        if (SUCCEEDED(com)) CoUninitialize();
+        if (result <= 32) postUI([this] { showInline(kPurchaseFailedText, true); });
+    });
+    if (!started) showInline(kPurchaseFailedText, true);
 }
 
 }  // namespace tovi::client

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "agents/detection.h"
+#include "agents/disconnect.h"
 #include "client/theme.h"
 #include "core/account_card.h"
 #include "core/action_texts.h"
@@ -155,9 +156,18 @@ class MainWindow {
 
     // Agent actions.
     void startAgentAction(const std::string& agentID, AgentAction action);
-    // Asks before the agent's files go back to their original state; false when the
-    // user said no or there is no such state (the activity line says so).
-    bool confirmRestoreOriginal(const Agent& record);
+    // Runs the action on a worker with its row busy (the row was found free).
+    void beginAgentAction(const Agent& record, AgentAction action);
+    // Before the agent's files go back to their original state: a worker finds that
+    // state, then the box asks, and a yes begins the action. No state, or an error,
+    // is said on the activity line instead.
+    struct ActivityLine {
+        std::string text;
+        bool error = false;
+    };
+    void askRestoreOriginal(Agent record);
+    void answerOriginalRead(const Agent& record, const ActivityLine& before,
+                            const Result<agents::OriginalSettings>& original);
 
     // Closing while agent actions run: the window stays until the last one ends.
     bool anyAgentBusy() const;

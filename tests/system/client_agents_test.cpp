@@ -385,6 +385,84 @@ TEST_F(ClientAgentsTest, ReturnsGrokToItsOriginalSettingsAfterAskingFirst) {
     EXPECT_NE(text(status(kGrok)).rfind("Подключено", 0), 0u) << text(status(kGrok));
 }
 
+// Finding the original state lists the folder beside each of the agent's files;
+// on a roaming or network profile folder that takes long. The window answers
+// meanwhile, the row is busy (the keyboard moved off it and back, as for any
+// action) and the line says what it looks for; closing then does not wait for a
+// read that changes nothing, and no question comes after it.
+TEST_F(ClientAgentsTest, TheWindowAnswersWhileItLooksForTheOriginalSettings) {
+    const std::filesystem::path config = profile_.home() / ".grok" / "config.toml";
+    const std::string connected = "# подключён\n";
+    writeFile(config, connected);
+    writeFile(config.parent_path() / "config.toml.tovihub-backup-20240101-000000.000", "# мой\n");
+    // The read waits while this file exists: a slow folder that the test controls.
+    const std::filesystem::path slowFolder = profile_.home() / "папка не отвечает";
+    profile_.setVariable("TOVIHUB_DEV_SLOW_FOLDER", pathText(slowFolder));
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    const std::string found = run().textOf(kActivity);
+    HWND more = run().row(kGrok, kRowMore);
+    const auto chooseOriginalWhileSlow = [&] {
+        writeFile(slowFolder, "");
+        ASSERT_TRUE(focus(more));
+        pressKey(more, VK_RETURN);
+        ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuOriginal));
+        ASSERT_TRUE(sendWithTimeout(run().window(), WM_NULL, 0, 0, seconds(5)))
+            << "the window does not answer while the backups are read";
+        ASSERT_TRUE(waitForActivity("Ищу исходные настройки Grok Build…"));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(chooseOriginalWhileSlow());
+    for (size_t field : {kRowConnect, kRowLaunch, kRowInstall, kRowMore}) {
+        EXPECT_FALSE(isEnabled(run().row(kGrok, field))) << field;
+    }
+    EXPECT_TRUE(waitUntil([&] { return run().focused() == run().row(kOpenClaw, kRowConnect); }))
+        << "focus on " << text(run().focused());
+    EXPECT_TRUE(topWindows(run().process().id(), "#32770").empty());
+
+    // The folder answers: the box asks, and a no leaves the files and the line as they were.
+    std::filesystem::remove(slowFolder);
+    HWND box = waitForMessageBox(run().process().id(), "tovi.hub");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(messageBoxText(box).find(pathText(config)), std::string::npos) << messageBoxText(box);
+    ASSERT_TRUE(answerMessageBox(box, kButtonNo));
+    EXPECT_TRUE(waitUntil([&] { return run().focused() == more; }))
+        << "focus on " << text(run().focused());
+    EXPECT_TRUE(isEnabled(more));
+    EXPECT_EQ(run().textOf(kActivity), found);
+
+    ASSERT_NO_FATAL_FAILURE(chooseOriginalWhileSlow());
+    EXPECT_EQ(run().close(seconds(10)), 0u);
+    EXPECT_EQ(readText(config), connected);
+}
+
+// Closed while an install runs and the original settings are still being looked
+// for: the window waits for the install only, and the look ending meanwhile asks
+// nothing.
+TEST_F(ClientAgentsTest, ALookForTheOriginalSettingsEndingAfterACloseAsksNothing) {
+    profile_.configureStandin("npm", {{"*", {{"sleep_ms", 6000}}}});
+    const std::filesystem::path config = profile_.home() / ".grok" / "config.toml";
+    writeFile(config, "# подключён\n");
+    writeFile(config.parent_path() / "config.toml.tovihub-backup-20240101-000000.000", "# мой\n");
+    const std::filesystem::path slowFolder = profile_.home() / "папка не отвечает";
+    profile_.setVariable("TOVIHUB_DEV_SLOW_FOLDER", pathText(slowFolder));
+    writeFile(slowFolder, "");
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    click(run().row(kOpenClaw, kRowInstall));
+    ASSERT_TRUE(waitForActivity("Устанавливаю OpenClaw…"));
+    click(run().row(kGrok, kRowMore));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuOriginal));
+    ASSERT_TRUE(waitForActivity("Ищу исходные настройки Grok Build…"));
+
+    PostMessageW(run().window(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitForActivity("Завершаю: устанавливаю OpenClaw… Окно закроется само"));
+    std::filesystem::remove(slowFolder);
+    EXPECT_EQ(waitForMessageBox(run().process().id(), "tovi.hub", seconds(2)), nullptr);
+    EXPECT_EQ(run().process().waitForExit(seconds(30)), 0u);
+    EXPECT_EQ(readText(config), "# подключён\n");
+}
+
 TEST_F(ClientAgentsTest, SecondClickOnABusyRowDoesNothing) {
     profile_.configureStandin("npm", {{"*", {{"sleep_ms", 6000}}}});
     start();

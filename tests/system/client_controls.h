@@ -1,6 +1,8 @@
 #pragma once
 // The Client's window as another process finds it: its class, and its children in
-// creation order (EnumChildWindows lists them so). Labels carry no command id; this
+// z-order, which EnumChildWindows follows and Tab walks. That is the creation order,
+// but for the account warning and its button, which stand where the page shows
+// them: after the header, above the key card. Labels carry no command id; this
 // order is the one way to tell them apart.
 #include <cstddef>
 
@@ -8,11 +10,14 @@ namespace tovi::uitest {
 
 inline constexpr char kWindowClass[] = "ToviHubMainWindowV3";
 
-// Creation order of the window's children; row r's controls follow at kFirstRow + 6·r.
+// The window's children in that order; row r's controls follow at kFirstRow + 6·r.
+// The account warning and its button are hidden until needed.
 enum ClientControl : size_t {
     kTitle,
     kTagline,
     kVersion,
+    kWarningText,
+    kWarningAction,
     kKeyTitle,
     kKeyHint,
     kKeyCaption,
@@ -51,13 +56,9 @@ enum AgentIndex : size_t {
 inline constexpr size_t kRowCount = 7;
 // The items of the menu a row's "•••" opens, in their order.
 enum MenuItem : int { kMenuBackup, kMenuRestore, kMenuDisconnect, kMenuOriginal, kMenuCheck };
-// Created after the rows, hidden until needed: the account warning, the button
-// beside it, and the note beside figures a failed automatic refresh kept.
-enum NoticeControl : size_t {
-    kWarningText = kFirstRow + 6 * kRowCount,
-    kWarningAction,
-    kStaleNote
-};
+// After the rows, hidden until needed: the note beside figures a failed automatic
+// refresh kept.
+inline constexpr size_t kStaleNote = kFirstRow + 6 * kRowCount;
 inline constexpr size_t kControlCount = kStaleNote + 1;
 
 }  // namespace tovi::uitest

@@ -107,6 +107,36 @@ TEST_F(ClientWarningTest, AnAllWellAccountShowsNoWarning) {
     run.close();
 }
 
+// Tab follows the page from the top. From the window itself (no control has the
+// keyboard, as while the key panel is busy) the band's button comes first, above
+// the key card; without a warning the key entry does, as it always did.
+TEST_F(ClientWarningTest, TabReachesTheWarningButtonBeforeTheKeyCard) {
+    struct Case {
+        const char* scenario;
+        bool warned;
+        std::vector<size_t> order;  // of the focus, one Tab each
+    };
+    const Case cases[] = {
+        {"low", true, {kWarningAction, kKeyEdit, kShowKey}},
+        {"full", false, {kKeyEdit, kShowKey}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        profile_.setScenario(c.scenario);
+        ClientRun run(profile_);
+        ASSERT_TRUE(run.ok());
+        connect(run);
+        EXPECT_EQ(isVisible(run.control(kWarningAction)), c.warned);
+        ASSERT_TRUE(focus(run.window()));
+        for (size_t expected : c.order) {
+            pressKey(run.focused(), VK_TAB);
+            EXPECT_TRUE(waitUntil([&] { return run.focused() == run.control(expected); }))
+                << "expected " << run.textOf(expected) << ", focus on " << text(run.focused());
+        }
+        run.close();
+    }
+}
+
 // The interval shortened to 2 s for the test (a developer run's variable).
 class ClientAutoRefreshTest : public ClientWarningTest {
   protected:
