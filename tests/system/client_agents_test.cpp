@@ -376,6 +376,8 @@ TEST_F(ClientAgentsTest, ReturnsGrokToItsOriginalSettingsAfterAskingFirst) {
         EXPECT_NE(question.find("будут потеряны"), std::string::npos) << question;
         ASSERT_TRUE(answerMessageBox(box, c.answer));
         ASSERT_TRUE(waitForActivity(c.activity));
+        // «Нет» leaves the line as it was: the row being free again tells the answer was taken.
+        ASSERT_TRUE(waitUntil([&] { return isEnabled(run().row(kGrok, kRowMore)); }));
         EXPECT_EQ(readText(config), *c.bytes);
     }
     // What the restore replaced was backed up first: «Восстановить» brings it back.
