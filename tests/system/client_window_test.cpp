@@ -320,6 +320,230 @@ TEST_P(ClientScaleTest, FirstWindowFitsTheScreenAndEveryRowIsReachable) {
 INSTANTIATE_TEST_SUITE_P(Scales, ClientScaleTest, ::testing::Values(96u, 120u, 144u, 168u, 192u),
                          [](const auto& param) { return "dpi" + std::to_string(param.param); });
 
+// The Client's fonts, as the window makes them for a DPI.
+struct FontSpec {
+    int points;
+    int weight;
+};
+constexpr FontSpec kTitleFont{23, FW_BOLD}, kSubtitleFont{10, FW_NORMAL},
+    kSectionFont{12, FW_SEMIBOLD}, kStrongFont{10, FW_SEMIBOLD}, kSmallFont{9, FW_NORMAL},
+    kFigureFont{17, FW_SEMIBOLD};
+
+platform::unique_hfont makeFont(FontSpec spec, unsigned dpi) {
+    return platform::unique_hfont(
+        CreateFontW(fontHeight(spec.points, dpi), 0, 0, 0, spec.weight, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                    DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
+}
+
+// The font each label is drawn in (another process cannot read a control's font).
+// A figure in words is set in the expiry date's smaller font; an amount in the
+// large one.
+FontSpec labelFont(size_t index, const std::string& shown) {
+    if (index >= kFirstRow && index < kWarningText) {
+        return (index - kFirstRow) % 6 == kRowName ? kStrongFont : kSmallFont;
+    }
+    switch (index) {
+        case kTitle:
+            return kTitleFont;
+        case kTagline:
+            return kSubtitleFont;
+        case kKeyTitle:
+        case kKeyState:
+        case kAppsTitle:
+            return kSectionFont;
+        case kBalance:
+        case kSpent:
+        case kLimit:
+            return shown.rfind("$", 0) == 0 || shown == "—" ? kFigureFont : kStrongFont;
+        case kExpiry:
+        case kWarningText:
+            return kStrongFont;
+        default:
+            return kSmallFont;
+    }
+}
+
+// The box text needs in a label of this style and width: wrapped at word
+// boundaries unless the label keeps to one line.
+RECT measuredText(const std::string& shown, FontSpec spec, unsigned dpi, LONG style, int width) {
+    platform::unique_hfont font = makeFont(spec, dpi);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.get());
+    const std::wstring wide = platform::utf16(shown);
+    const LONG type = style & SS_TYPEMASK;
+    const UINT wrap = type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE ? DT_SINGLELINE : DT_WORDBREAK;
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, wide.c_str(), -1, &box, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | wrap);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return box;
+}
+
+// The rows of the label's area where something else than its background is drawn:
+// how tall the drawn text is.
+int inkHeight(HWND label) {
+    const RECT r = windowRect(label);
+    int height = -1;
+    // Painting reaches the screen a little later: take the same picture twice.
+    Result<Picture> last = Error{};
+    waitUntil([&] {
+        Result<Picture> now = captureScreenArea(r);
+        const bool settled = now && last && now->pixels == last->pixels;
+        last = std::move(now);
+        return settled;
+    });
+    if (!last) return -1;
+    const COLORREF background = last->at(0, 0);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < last->height; ++y) {
+        for (int x = 0; x < last->width; ++x) {
+            if (last->at(x, y) != background) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    height = top < 0 ? 0 : bottom - top + 1;
+    return height;
+}
+
+bool inside(const RECT& r, const Edges& e) {
+    return r.left >= e.left && r.top >= e.top && r.right <= e.right && r.bottom <= e.bottom;
+}
+
+// The card or band a label of the window stands on; the header's labels stand on
+// the window's background, inside its margins.
+Edges cardOf(size_t index, const ClientLayout& L, const RECT& client, unsigned dpi) {
+    if (index >= kFirstRow && index < kWarningText) return L.rowEdges[(index - kFirstRow) / 6];
+    switch (index) {
+        case kTitle:
+        case kTagline:
+        case kVersion: {
+            const int margin = scaleLength(28, dpi);
+            const int below = L.warningBand.top != 0 ? L.warningBand.top : L.keyCard.top;
+            return {margin, L.title.y - margin, client.right - margin, below};
+        }
+        case kCaption0:
+        case kCaption1:
+        case kCaption2:
+        case kCaption3:
+        case kBalance:
+        case kSpent:
+        case kLimit:
+        case kExpiry:
+        case kStaleNote:
+            return L.metricsCard;
+        case kAppsTitle:
+        case kAppsHint:
+        case kActivity:
+            return L.appsCard;
+        case kWarningText:
+            return L.warningBand;
+        default:
+            return L.keyCard;
+    }
+}
+
+// The Client at 100 % to 200 % with the most text its window can be given: an
+// account with a long name and no personal limit whose key ends soon, and a
+// connected agent with a long version. Every label shows its text whole, in its
+// own font, inside its card.
+class ClientFitTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ClientFitTest, EveryTextIsShownWhole) {
+    const unsigned dpi = GetParam();
+    ScopedSystemDpi systemDpi(dpi);
+    ClientProfile profile("crowded");
+    profile.onPath({"codex"});
+    profile.configureStandin(
+        "codex", {{"--version", {{"stdout", "codex-cli 0.46.0-alpha.12 (build 2026-11-30)\n"}}}});
+    ClientRun run(profile);
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.waitForDetection());
+    ASSERT_TRUE(testing_gateway::available()) << "the test gateway is not running";
+    ASSERT_TRUE(setText(run.control(kKeyEdit), kDevKey));
+    click(run.control(kConnectKey));
+    ASSERT_TRUE(waitForText(run.control(kInline), "Ключ подключён и защищён Windows",
+                            std::chrono::seconds(20)))
+        << run.textOf(kInline);
+    ASSERT_TRUE(waitForText(run.control(kWarningText), "Действует ещё 2 дня"));
+    click(run.row(kCodexCli, kRowConnect));
+    ASSERT_TRUE(
+        waitForText(run.control(kActivity), "Codex CLI подключён", std::chrono::seconds(30)))
+        << run.textOf(kActivity);
+    ASSERT_TRUE(waitUntil(
+        [&] { return text(run.row(kCodexCli, kRowStatus)).rfind("Подключено", 0) == 0; }));
+    EXPECT_EQ(run.textOf(kLimit), "Без ограничения");
+    EXPECT_EQ(run.textOf(kBalance), "Без ограничения");
+    // The page from its top, as the figures are looked at.
+    sendWithTimeout(run.window(), WM_VSCROLL, SB_TOP, 0);
+    HWND window = run.window();
+    const Status shot = saveScreenshot(
+        window, screenshotFolder() / ("client-crowded-" + std::to_string(dpi) + ".bmp"));
+    EXPECT_TRUE(shot.ok()) << shot.text();
+
+    // The cards, from the layout of this client area with the labels' heights as
+    // the window measured them.
+    RECT client{};
+    GetClientRect(window, &client);
+    const auto unscrolled = layoutClient(client.right, client.bottom, dpi, kRowCount);
+    ASSERT_TRUE(unscrolled);
+    LayoutInput in{client.right, client.bottom, dpi, static_cast<int>(kRowCount)};
+    in.scrollOffset = unscrolled->title.y - childRect(window, run.control(kTitle)).top;
+    in.warningShown = true;
+    in.staleShown = isVisible(run.control(kStaleNote));
+    const auto height = [&](HWND control) { return boxOf(window, control).height; };
+    in.inlineTextHeight = height(run.control(kInline));
+    in.activityTextHeight = height(run.control(kActivity));
+    in.titleTextHeight = height(run.control(kTitle));
+    in.keyHintTextHeight = height(run.control(kKeyHint));
+    in.keyStateTextHeight = height(run.control(kKeyState));
+    in.keyDetailTextHeight = height(run.control(kKeyDetail));
+    in.figureTextHeight = height(run.control(kBalance));
+    in.appsHintTextHeight = height(run.control(kAppsHint));
+    in.rowStatusTextHeight = height(run.row(0, kRowStatus));
+    const auto layout = layoutClient(in);
+    ASSERT_TRUE(layout);
+
+    const std::vector<HWND> controls = childControls(window);
+    for (size_t index = 0; index < controls.size(); ++index) {
+        HWND label = controls[index];
+        if (className(label) != "Static" || !isVisible(label)) continue;
+        const std::string shown = text(label);
+        if (shown.empty()) continue;
+        const RECT r = childRect(window, label);
+        const LONG style = GetWindowLongW(label, GWL_STYLE);
+        const FontSpec font = labelFont(index, shown);
+        const RECT need = measuredText(shown, font, dpi, style, r.right - r.left);
+        EXPECT_LE(need.right, r.right - r.left)
+            << "«" << shown << "» is cut at its end at " << dpi << " DPI (label " << index << ", "
+            << need.right << " > " << r.right - r.left << ")";
+        EXPECT_LE(need.bottom, r.bottom - r.top)
+            << "«" << shown << "» is cut at its foot at " << dpi << " DPI (label " << index << ", "
+            << need.bottom << " > " << r.bottom - r.top << ")";
+        EXPECT_TRUE(inside(r, cardOf(index, *layout, client, dpi)))
+            << "«" << shown << "» leaves its card at " << dpi << " DPI (label " << index << ")";
+    }
+    // The words of the figures are drawn in the font measured above: no taller
+    // than their lines in it.
+    for (const size_t figure : {kBalance, kLimit}) {
+        HWND label = run.control(figure);
+        if (!insideClientArea(window, label)) continue;
+        const Box box = boxOf(window, label);
+        const RECT need = measuredText(run.textOf(figure), labelFont(figure, run.textOf(figure)),
+                                       dpi, GetWindowLongW(label, GWL_STYLE), box.width);
+        EXPECT_LE(inkHeight(label), need.bottom) << run.textOf(figure) << " at " << dpi << " DPI";
+    }
+    // The key's detail keeps the key's end in sight, however long the name.
+    EXPECT_NE(run.textOf(kKeyDetail).find("0001"), std::string::npos) << run.textOf(kKeyDetail);
+    run.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ClientFitTest, ::testing::Values(96u, 120u, 144u, 168u, 192u),
+                         [](const auto& param) { return "dpi" + std::to_string(param.param); });
+
 // The height a label of this width needs for text, wrapped in the Client's small font.
 int wrappedHeight(const std::string& text, int width, unsigned dpi) {
     platform::unique_hfont font(CreateFontW(fontHeight(9, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
