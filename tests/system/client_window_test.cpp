@@ -51,11 +51,107 @@ Box boxOf(HWND parent, HWND child) {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+// The Client's fonts, as the window makes them for a DPI.
+struct FontSpec {
+    int points;
+    int weight;
+};
+constexpr FontSpec kTitleFont{23, FW_BOLD}, kSubtitleFont{10, FW_NORMAL},
+    kSectionFont{12, FW_SEMIBOLD}, kStrongFont{10, FW_SEMIBOLD}, kSmallFont{9, FW_NORMAL},
+    kFigureFont{17, FW_SEMIBOLD};
+
+platform::unique_hfont makeFont(FontSpec spec, unsigned dpi) {
+    return platform::unique_hfont(
+        CreateFontW(fontHeight(spec.points, dpi), 0, 0, 0, spec.weight, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                    DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
+}
+
+// The font each label is drawn in (another process cannot read a control's font).
+// A figure in words is set in the expiry date's smaller font; an amount in the
+// large one.
+FontSpec labelFont(size_t index, const std::string& shown) {
+    if (index >= kFirstRow && index < kWarningText) {
+        return (index - kFirstRow) % 6 == kRowName ? kStrongFont : kSmallFont;
+    }
+    switch (index) {
+        case kTitle:
+            return kTitleFont;
+        case kTagline:
+            return kSubtitleFont;
+        case kKeyTitle:
+        case kKeyState:
+        case kAppsTitle:
+            return kSectionFont;
+        case kBalance:
+        case kSpent:
+        case kLimit:
+            return shown.rfind("$", 0) == 0 || shown == "—" ? kFigureFont : kStrongFont;
+        case kExpiry:
+        case kWarningText:
+            return kStrongFont;
+        default:
+            return kSmallFont;
+    }
+}
+
+// The box text needs in a label of this style and width: wrapped at word
+// boundaries unless the label keeps to one line.
+RECT measuredText(const std::string& shown, FontSpec spec, unsigned dpi, LONG style, int width) {
+    platform::unique_hfont font = makeFont(spec, dpi);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.get());
+    const std::wstring wide = platform::utf16(shown);
+    const LONG type = style & SS_TYPEMASK;
+    const UINT wrap = type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE ? DT_SINGLELINE : DT_WORDBREAK;
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, wide.c_str(), -1, &box, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | wrap);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return box;
+}
+
+// The page's layout as the window must make it: for its client area, DPI and
+// scrolling, with the labels' texts measured in their fonts at the widths the
+// layout gives them.
+std::optional<ClientLayout> expectedLayout(ClientRun& run, unsigned dpi, int scrollOffset = 0) {
+    HWND window = run.window();
+    RECT client{};
+    GetClientRect(window, &client);
+    LayoutInput in{client.right, client.bottom, dpi, static_cast<int>(kRowCount), scrollOffset};
+    in.warningShown = isVisible(run.control(kWarningText));
+    in.staleShown = isVisible(run.control(kStaleNote));
+    const auto widths = layoutClient(in);
+    if (!widths) return widths;
+    const auto need = [&](size_t index, const Box& box) {
+        HWND label = run.control(index);
+        const std::string shown = text(label);
+        if (shown.empty()) return 0;
+        const RECT r = measuredText(shown, labelFont(index, shown), dpi,
+                                    GetWindowLongW(label, GWL_STYLE), box.width);
+        return static_cast<int>(r.bottom);
+    };
+    in.inlineTextHeight = need(kInline, widths->inlineMessage);
+    in.activityTextHeight = need(kActivity, widths->activity);
+    in.titleTextHeight = need(kTitle, widths->title);
+    in.keyHintTextHeight = need(kKeyHint, widths->keyHint);
+    in.keyStateTextHeight = need(kKeyState, widths->keyState);
+    in.keyDetailTextHeight = need(kKeyDetail, widths->keyDetail);
+    in.appsHintTextHeight = need(kAppsHint, widths->appsHint);
+    for (size_t j = 0; j < 4; ++j) {
+        in.figureTextHeight =
+            std::max(in.figureTextHeight, need(kBalance + j, widths->metricValues[j]));
+    }
+    for (size_t r = 0; r < kRowCount; ++r) {
+        in.rowStatusTextHeight = std::max(
+            in.rowStatusTextHeight, need(kFirstRow + 6 * r + kRowStatus, widths->rows[r].status));
+    }
+    return layoutClient(in);
+}
+
 // Every control where the layout for this client area and DPI puts it.
 void expectLaidOut(ClientRun& run, unsigned dpi) {
-    RECT client{};
-    GetClientRect(run.window(), &client);
-    const auto layout = layoutClient(client.right, client.bottom, dpi, static_cast<int>(kRowCount));
+    const auto layout = expectedLayout(run, dpi);
     ASSERT_TRUE(layout);
     const std::pair<size_t, Box> expected[] = {
         {kTitle, layout->title},
@@ -275,7 +371,7 @@ TEST_P(ClientScaleTest, FirstWindowFitsTheScreenAndEveryRowIsReachable) {
     EXPECT_EQ((Edges{r.left, r.top, r.right, r.bottom}), expected) << "at " << dpi;
     RECT client{};
     GetClientRect(window, &client);
-    const auto page = layoutClient(client.right, client.bottom, dpi, static_cast<int>(kRowCount));
+    const auto page = expectedLayout(run, dpi);
     ASSERT_TRUE(page);
     const bool scrolls = page->pageHeight > client.bottom;
     std::printf("at %u DPI on %ldx%ld: window %ldx%ld at (%ld, %ld), client %ldx%ld, page %d\n",
@@ -319,66 +415,6 @@ TEST_P(ClientScaleTest, FirstWindowFitsTheScreenAndEveryRowIsReachable) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, ClientScaleTest, ::testing::Values(96u, 120u, 144u, 168u, 192u),
                          [](const auto& param) { return "dpi" + std::to_string(param.param); });
-
-// The Client's fonts, as the window makes them for a DPI.
-struct FontSpec {
-    int points;
-    int weight;
-};
-constexpr FontSpec kTitleFont{23, FW_BOLD}, kSubtitleFont{10, FW_NORMAL},
-    kSectionFont{12, FW_SEMIBOLD}, kStrongFont{10, FW_SEMIBOLD}, kSmallFont{9, FW_NORMAL},
-    kFigureFont{17, FW_SEMIBOLD};
-
-platform::unique_hfont makeFont(FontSpec spec, unsigned dpi) {
-    return platform::unique_hfont(
-        CreateFontW(fontHeight(spec.points, dpi), 0, 0, 0, spec.weight, FALSE, FALSE, FALSE,
-                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
-}
-
-// The font each label is drawn in (another process cannot read a control's font).
-// A figure in words is set in the expiry date's smaller font; an amount in the
-// large one.
-FontSpec labelFont(size_t index, const std::string& shown) {
-    if (index >= kFirstRow && index < kWarningText) {
-        return (index - kFirstRow) % 6 == kRowName ? kStrongFont : kSmallFont;
-    }
-    switch (index) {
-        case kTitle:
-            return kTitleFont;
-        case kTagline:
-            return kSubtitleFont;
-        case kKeyTitle:
-        case kKeyState:
-        case kAppsTitle:
-            return kSectionFont;
-        case kBalance:
-        case kSpent:
-        case kLimit:
-            return shown.rfind("$", 0) == 0 || shown == "—" ? kFigureFont : kStrongFont;
-        case kExpiry:
-        case kWarningText:
-            return kStrongFont;
-        default:
-            return kSmallFont;
-    }
-}
-
-// The box text needs in a label of this style and width: wrapped at word
-// boundaries unless the label keeps to one line.
-RECT measuredText(const std::string& shown, FontSpec spec, unsigned dpi, LONG style, int width) {
-    platform::unique_hfont font = makeFont(spec, dpi);
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font.get());
-    const std::wstring wide = platform::utf16(shown);
-    const LONG type = style & SS_TYPEMASK;
-    const UINT wrap = type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE ? DT_SINGLELINE : DT_WORDBREAK;
-    RECT box{0, 0, width, 0};
-    DrawTextW(dc, wide.c_str(), -1, &box, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | wrap);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return box;
-}
 
 // The rows of the label's area where something else than its background is drawn:
 // how tall the drawn text is.
@@ -484,27 +520,13 @@ TEST_P(ClientFitTest, EveryTextIsShownWhole) {
         window, screenshotFolder() / ("client-crowded-" + std::to_string(dpi) + ".bmp"));
     EXPECT_TRUE(shot.ok()) << shot.text();
 
-    // The cards, from the layout of this client area with the labels' heights as
-    // the window measured them.
+    // The cards, from the layout the window must make.
     RECT client{};
     GetClientRect(window, &client);
-    const auto unscrolled = layoutClient(client.right, client.bottom, dpi, kRowCount);
+    const auto unscrolled = expectedLayout(run, dpi);
     ASSERT_TRUE(unscrolled);
-    LayoutInput in{client.right, client.bottom, dpi, static_cast<int>(kRowCount)};
-    in.scrollOffset = unscrolled->title.y - childRect(window, run.control(kTitle)).top;
-    in.warningShown = true;
-    in.staleShown = isVisible(run.control(kStaleNote));
-    const auto height = [&](HWND control) { return boxOf(window, control).height; };
-    in.inlineTextHeight = height(run.control(kInline));
-    in.activityTextHeight = height(run.control(kActivity));
-    in.titleTextHeight = height(run.control(kTitle));
-    in.keyHintTextHeight = height(run.control(kKeyHint));
-    in.keyStateTextHeight = height(run.control(kKeyState));
-    in.keyDetailTextHeight = height(run.control(kKeyDetail));
-    in.figureTextHeight = height(run.control(kBalance));
-    in.appsHintTextHeight = height(run.control(kAppsHint));
-    in.rowStatusTextHeight = height(run.row(0, kRowStatus));
-    const auto layout = layoutClient(in);
+    const auto layout =
+        expectedLayout(run, dpi, unscrolled->title.y - childRect(window, run.control(kTitle)).top);
     ASSERT_TRUE(layout);
 
     const std::vector<HWND> controls = childControls(window);
