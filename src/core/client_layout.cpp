@@ -116,7 +116,8 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     const int G = v(10, 14);
     // The warning band takes the key card's place at the top of the page, which is
     // in view at every window size, and the cards move down by its height.
-    const int bandTop = std::max(v(68, 82), taglineTop + taglineH + s(2));
+    // A title taller than designed takes the room under the tagline first.
+    const int bandTop = std::max(v(68, 82), taglineTop + taglineH);
     const int bandH = s(44);
     const int KT = bandTop + (in.warningShown ? bandH + G : 0);
     // The key card's left column moves down below a wrapped hint, its right column

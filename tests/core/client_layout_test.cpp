@@ -343,12 +343,13 @@ TEST(ClientLayoutTest, WrappedLabelsGrowAndPushWhatIsBelowThem) {
         int LayoutInput::*measured;
         Box ClientLayout::*box;
         int designed;  // its height at 96 DPI in the compact variant
-        // How far, for two more lines of 14 pixels, these move down.
+        // How far, for two more lines of 14 pixels, these move down (a taller title
+        // uses the 5 pixels under the tagline first).
         int tagline, keyCaption, keyDetail, inlineMessage, metricsCard, appsCard, firstRow;
     };
     const Case cases[] = {
-        {"title", &LayoutInput::titleTextHeight, &ClientLayout::title, 32, 28, 25, 25, 25, 25, 25,
-         25},
+        {"title", &LayoutInput::titleTextHeight, &ClientLayout::title, 32, 28, 23, 23, 23, 23, 23,
+         23},
         {"key hint", &LayoutInput::keyHintTextHeight, &ClientLayout::keyHint, 17, 0, 28, 0, 0, 28,
          28, 28},
         // The right column has room to spare under its message: the card grows
