@@ -135,6 +135,7 @@ void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record,
     setFigure(spentLabel_, view.spent);
     setFigure(limitLabel_, view.limit);
     setText(expiryLabel_, view.expiry);
+    relayoutForMessages();  // a figure in words may take a second line
     figuresKey_ = key;
     figuresTime_ = platform::localTimeNow();
     showAccountCard(card);

@@ -402,9 +402,16 @@ TEST_P(ClientScaleTest, FirstWindowFitsTheScreenAndEveryRowIsReachable) {
     const int titleTop = childRect(window, run.control(kTitle)).top;
     pressKey(run.control(kKeyEdit), VK_NEXT);
     EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top < titleTop; }));
-    // A page is enough to reach the last row here.
-    EXPECT_TRUE(waitUntil([&] { return insideClientArea(window, run.row(kHermes, kRowMore)); }));
-    pressKey(run.control(kKeyEdit), VK_PRIOR);
+    // A page or two reach the last row here (two where labels wrap at 200 % on a
+    // small screen), and as many back reach the top.
+    int pages = 1;
+    const auto lastRowInView = [&] { return insideClientArea(window, run.row(kHermes, kRowMore)); };
+    if (!waitUntil(lastRowInView, std::chrono::milliseconds(1000))) {
+        pressKey(run.control(kKeyEdit), VK_NEXT);
+        ++pages;
+    }
+    EXPECT_TRUE(waitUntil(lastRowInView));
+    for (int back = 0; back < pages; ++back) pressKey(run.control(kKeyEdit), VK_PRIOR);
     EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top == titleTop; }));
     PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
     EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top < titleTop; }));
