@@ -122,6 +122,8 @@ WARNING_ACCOUNTS = {
     # The most text the card can hold: words for both figures, a long account name.
     "crowded": {"quota": 0, "unlimited": True,
                 "name": "ООО «Северо-Западные облачные вычислительные технологии»"},
+    "crowdedlow": {"quota": 0, "unlimited": True, "available": 1.5,
+                   "name": "ООО «Северо-Западные облачные вычислительные технологии»"},
     "expired": {},
 }
 

@@ -490,15 +490,17 @@ Edges cardOf(size_t index, const ClientLayout& L, const RECT& client, unsigned d
 }
 
 // The Client at 100 % to 200 % with the most text its window can be given: an
-// account with a long name and no personal limit whose key ends soon, and a
+// account with a long name and no personal limit, under a warning, and a
 // connected agent with a long version. Every label shows its text whole, in its
 // own font, inside its card.
-class ClientFitTest : public ::testing::TestWithParam<unsigned> {};
+struct Crowded {
+    const char* scenario;  // of the test gateway
+    const char* warning;
+    const char* balance;
+};
 
-TEST_P(ClientFitTest, EveryTextIsShownWhole) {
-    const unsigned dpi = GetParam();
-    ScopedSystemDpi systemDpi(dpi);
-    ClientProfile profile("crowded");
+void expectEveryTextWhole(const Crowded& crowded, unsigned dpi) {
+    ClientProfile profile(crowded.scenario);
     profile.onPath({"codex"});
     profile.configureStandin(
         "codex", {{"--version", {{"stdout", "codex-cli 0.46.0-alpha.12 (build 2026-11-30)\n"}}}});
@@ -511,7 +513,8 @@ TEST_P(ClientFitTest, EveryTextIsShownWhole) {
     ASSERT_TRUE(waitForText(run.control(kInline), "Ключ подключён и защищён Windows",
                             std::chrono::seconds(20)))
         << run.textOf(kInline);
-    ASSERT_TRUE(waitForText(run.control(kWarningText), "Действует ещё 2 дня"));
+    ASSERT_TRUE(waitForText(run.control(kWarningText), crowded.warning))
+        << run.textOf(kWarningText);
     click(run.row(kCodexCli, kRowConnect));
     ASSERT_TRUE(
         waitForText(run.control(kActivity), "Codex CLI подключён", std::chrono::seconds(30)))
@@ -519,12 +522,13 @@ TEST_P(ClientFitTest, EveryTextIsShownWhole) {
     ASSERT_TRUE(waitUntil(
         [&] { return text(run.row(kCodexCli, kRowStatus)).rfind("Подключено", 0) == 0; }));
     EXPECT_EQ(run.textOf(kLimit), "Без ограничения");
-    EXPECT_EQ(run.textOf(kBalance), "Без ограничения");
+    EXPECT_EQ(run.textOf(kBalance), crowded.balance);
     // The page from its top, as the figures are looked at.
     sendWithTimeout(run.window(), WM_VSCROLL, SB_TOP, 0);
     HWND window = run.window();
-    const Status shot = saveScreenshot(
-        window, screenshotFolder() / ("client-crowded-" + std::to_string(dpi) + ".bmp"));
+    const Status shot =
+        saveScreenshot(window, screenshotFolder() / ("client-" + std::string(crowded.scenario) +
+                                                     "-" + std::to_string(dpi) + ".bmp"));
     EXPECT_TRUE(shot.ok()) << shot.text();
 
     // The cards, from the layout the window must make.
@@ -568,6 +572,21 @@ TEST_P(ClientFitTest, EveryTextIsShownWhole) {
     // The key's detail keeps the key's end in sight, however long the name.
     EXPECT_NE(run.textOf(kKeyDetail).find("0001"), std::string::npos) << run.textOf(kKeyDetail);
     run.close();
+}
+
+class ClientFitTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ClientFitTest, EveryTextIsShownWhole) {
+    const unsigned dpi = GetParam();
+    ScopedSystemDpi systemDpi(dpi);
+    // Both figures in words beside a warning about the date; the longest warning
+    // beside the balance it speaks of.
+    for (const Crowded& crowded :
+         {Crowded{"crowded", "Действует ещё 2 дня", "Без ограничения"},
+          Crowded{"crowdedlow", "Баланс почти исчерпан: осталось $1.50", "$1.50"}}) {
+        SCOPED_TRACE(crowded.scenario);
+        expectEveryTextWhole(crowded, dpi);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ClientFitTest, ::testing::Values(96u, 120u, 144u, 168u, 192u),
