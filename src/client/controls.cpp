@@ -86,6 +86,8 @@ void MainWindow::createControls() {
     keyStateLabel_ = createStatic("Ключ не подключён", kWrap, fontSection, kCard, kColorText);
     keyDetailText_ = "Введите ключ, чтобы увидеть личный статус";
     keyDetailLabel_ = createStatic(keyDetailText_, kWrap, fontSmall, kCard, kColorMuted);
+    // The label may show a long account name shortened; a screen reader reads it whole.
+    giveSpokenName(keyDetailLabel_, [this] { return keyDetailText_; });
     // Messages wrap at word boundaries; the layout gives them the height they need.
     inlineLabel_ = createStatic("", SS_LEFT, fontSmall, kCard, kColorMuted);
 
