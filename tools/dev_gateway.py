@@ -107,7 +107,7 @@ def warning_account(kind):
     now = datetime.datetime.now(datetime.timezone.utc)
     stamp = lambda t: t.strftime("%Y-%m-%dT%H:%M:%SZ")
     account = dict(FULL_REPLY, **WARNING_ACCOUNTS[kind])
-    if kind == "soon":  # two whole days and an hour left
+    if kind in ("soon", "crowded"):  # two whole days and an hour left
         account["expires_at"] = stamp(now + datetime.timedelta(days=2, hours=1))
     if kind == "expired":
         account["expires_at"] = stamp(now - datetime.timedelta(days=1))
@@ -119,6 +119,11 @@ WARNING_ACCOUNTS = {
     "usedup": {"available": 0, "quota_used": 50, "status": "quota_exhausted"},
     "nolimitlow": {"quota": 0, "unlimited": True, "available": 1.5},
     "soon": {},
+    # The most text the card can hold: words for both figures, a long account name.
+    "crowded": {"quota": 0, "unlimited": True,
+                "name": "ООО «Северо-Западные облачные вычислительные технологии»"},
+    "crowdedlow": {"quota": 0, "unlimited": True, "available": 1.5,
+                   "name": "ООО «Северо-Западные облачные вычислительные технологии»"},
     "expired": {},
 }
 

@@ -59,7 +59,9 @@ HWND MainWindow::createButton(std::string_view text, int id, ButtonKind kind) {
 
 void MainWindow::createControls() {
     constexpr DWORD kLeft = SS_LEFTNOWORDWRAP;
-    constexpr DWORD kLeftCut = SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS;
+    // Texts that can outgrow their line wrap, and the layout gives them the height
+    // they need; the others are short enough at every scale.
+    constexpr DWORD kWrap = SS_LEFT;
     constexpr bool kCard = true;
     constexpr bool kWindow = false;
 
@@ -70,8 +72,8 @@ void MainWindow::createControls() {
                                  SS_RIGHT | SS_ENDELLIPSIS, fontSmall, kWindow, kColorMuted);
 
     keyTitleLabel_ = createStatic("Ключ доступа", kLeft, fontSection, kCard, kColorText);
-    keyHintLabel_ = createStatic("Введите персональный ключ, выданный продавцом", kLeftCut,
-                                 fontSmall, kCard, kColorMuted);
+    keyHintLabel_ = createStatic("Введите персональный ключ, выданный продавцом", kWrap, fontSmall,
+                                 kCard, kColorMuted);
     keyCaptionLabel_ = createStatic("ПЕРСОНАЛЬНЫЙ КЛЮЧ", kLeft, fontSmall, kCard, kColorMuted);
     keyEdit_ = createControl(L"EDIT", "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD,
                              kKeyEditId, fontBody);
@@ -81,9 +83,11 @@ void MainWindow::createControls() {
     connectKeyButton_ = createButton("Подключить ключ", kConnectKeyId, ButtonKind::primary);
     refreshButton_ = createButton("Обновить", kRefreshId, ButtonKind::secondary);
     telegramButton_ = createButton("Telegram · @tamrisel", kTelegramId, ButtonKind::secondary);
-    keyStateLabel_ = createStatic("Ключ не подключён", kLeftCut, fontSection, kCard, kColorText);
-    keyDetailLabel_ = createStatic("Введите ключ, чтобы увидеть личный статус", kLeftCut, fontSmall,
-                                   kCard, kColorMuted);
+    keyStateLabel_ = createStatic("Ключ не подключён", kWrap, fontSection, kCard, kColorText);
+    keyDetailText_ = "Введите ключ, чтобы увидеть личный статус";
+    keyDetailLabel_ = createStatic(keyDetailText_, kWrap, fontSmall, kCard, kColorMuted);
+    // The label may show a long account name shortened; a screen reader reads it whole.
+    giveSpokenName(keyDetailLabel_, [this] { return keyDetailText_; });
     // Messages wrap at word boundaries; the layout gives them the height they need.
     inlineLabel_ = createStatic("", SS_LEFT, fontSmall, kCard, kColorMuted);
 
@@ -91,14 +95,14 @@ void MainWindow::createControls() {
     for (size_t j = 0; j < 4; ++j) {
         metricCaptionLabels_[j] = createStatic(captions[j], kLeft, fontSmall, kCard, kColorMuted);
     }
-    balanceLabel_ = createStatic("—", kLeftCut, fontFigure, kCard, kColorText);
-    spentLabel_ = createStatic("—", kLeftCut, fontFigure, kCard, kColorText);
-    limitLabel_ = createStatic("—", kLeftCut, fontFigure, kCard, kColorText);
-    expiryLabel_ = createStatic("—", kLeftCut, fontStrong, kCard, kColorText);
+    balanceLabel_ = createStatic("—", kWrap, fontFigure, kCard, kColorText);
+    spentLabel_ = createStatic("—", kWrap, fontFigure, kCard, kColorText);
+    limitLabel_ = createStatic("—", kWrap, fontFigure, kCard, kColorText);
+    expiryLabel_ = createStatic("—", kWrap, fontStrong, kCard, kColorText);
 
     appsTitleLabel_ = createStatic("Приложения", kLeft, fontSection, kCard, kColorText);
     appsHintLabel_ = createStatic("Подключайте, запускайте и обновляйте инструменты из одного окна",
-                                  kLeftCut, fontSmall, kCard, kColorMuted);
+                                  kWrap, fontSmall, kCard, kColorMuted);
     activityLabel_ =
         createStatic("Проверяю установленные приложения…", SS_RIGHT, fontSmall, kCard, kColorMuted);
     createAgentRows();
@@ -107,12 +111,13 @@ void MainWindow::createControls() {
 
 void MainWindow::createAgentRows() {
     constexpr DWORD kLeftCut = SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS;
+    constexpr DWORD kWrap = SS_LEFT;  // a state with a long version takes a second line
     int i = 0;
     for (const Agent& agent : allAgents()) {
         AgentRow row;
         row.agentID = agent.ID;
         row.name = createStatic(agent.Name, kLeftCut, fontStrong, true, kColorText);
-        row.status = createStatic("Проверка…", kLeftCut, fontSmall, true, kColorMuted);
+        row.status = createStatic("Проверка…", kWrap, fontSmall, true, kColorMuted);
         const auto button = [&](AgentAction action, ButtonKind kind) {
             HWND made = createButton(actionWords(action).caption, actionCommandId(i, action), kind);
             // Every row shows the same words; spoken, each button names its agent.

@@ -28,6 +28,25 @@ void MainWindow::showStateLine(std::string_view text, bool isError) {
     setText(keyStateLabel_, text);
     setStaticVisual(keyStateLabel_, theme_.brushCard(), kColorCard,
                     isError ? kColorError : kColorSuccess);
+    relayoutForMessages();
+}
+
+void MainWindow::setKeyDetail(std::string_view text) {
+    keyDetailText_ = text;
+    setText(keyDetailLabel_, text);
+    relayoutForMessages();
+}
+
+void MainWindow::setFigure(HWND label, std::string_view text) {
+    if (!label) return;
+    // Words set in the large figure font do not fit a column at the larger scales;
+    // in the expiry date's font they read as the date does.
+    const int role = text == kUnlimitedText ? fontStrong : fontFigure;
+    if (fontRoles_[label] != role) {
+        fontRoles_[label] = role;
+        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(theme_.font(role)), TRUE);
+    }
+    setText(label, text);
 }
 
 void MainWindow::startConnectKey() {
@@ -40,7 +59,7 @@ void MainWindow::startConnectKey() {
     if (deferWhileAutomaticRefresh(true, key)) return;
     setKeyBusy(true);
     setText(keyStateLabel_, "Проверяю ключ…");
-    setText(keyDetailLabel_, "Защищённое соединение с сервером");
+    setKeyDetail("Защищённое соединение с сервером");
     showInline("Это обычно занимает несколько секунд", false);
 
     const bool started = startTask(TaskKind::abandonable, [this, key] {
@@ -53,7 +72,7 @@ void MainWindow::startConnectKey() {
             if (!saved) {
                 const StateLine failed = connectFailedStateLine();
                 showStateLine(failed.text, failed.tone == PanelTone::error);
-                setText(keyDetailLabel_, kCheckNotFinishedText);
+                setKeyDetail(kCheckNotFinishedText);
                 showInline(saved.text(), true);
                 return;
             }
@@ -65,7 +84,7 @@ void MainWindow::startConnectKey() {
     if (!started) {
         setKeyBusy(false);
         setText(keyStateLabel_, kKeyNotConnectedText);
-        setText(keyDetailLabel_, kCheckNotFinishedText);
+        setKeyDetail(kCheckNotFinishedText);
         showInline("не удалось запустить проверку ключа", true);
     }
 }
@@ -80,7 +99,7 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
     if (deferWhileAutomaticRefresh(false, key)) return;
     setKeyBusy(true);
     setText(keyStateLabel_, "Обновляю статус…");
-    setText(keyDetailLabel_, maskKey(key));
+    setKeyDetail(maskKey(key));
     showInline("Получаю только данные этого ключа", false);
 
     const bool started = startTask(TaskKind::abandonable, [this, key] {
@@ -111,11 +130,12 @@ void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record,
     const AccountCard card = accountCard(*record, key, now, platform::localTimeOf);
     const AccountView& view = card.view;
     showStateLine(view.state.text, view.state.tone == PanelTone::error);
-    setText(keyDetailLabel_, view.detail);
-    setText(balanceLabel_, view.balance);
-    setText(spentLabel_, view.spent);
-    setText(limitLabel_, view.limit);
+    setKeyDetail(view.detail);
+    setFigure(balanceLabel_, view.balance);
+    setFigure(spentLabel_, view.spent);
+    setFigure(limitLabel_, view.limit);
     setText(expiryLabel_, view.expiry);
+    relayoutForMessages();  // a figure in words may take a second line
     figuresKey_ = key;
     figuresTime_ = platform::localTimeNow();
     showAccountCard(card);
@@ -125,10 +145,9 @@ void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record,
 void MainWindow::showRefreshFailure(const std::string& key, const std::string& reason) {
     const StateLine failed = refreshFailedStateLine();
     showStateLine(failed.text, failed.tone == PanelTone::error);
-    setText(keyDetailLabel_, maskKey(key));
-    for (HWND figure : {balanceLabel_, spentLabel_, limitLabel_, expiryLabel_}) {
-        setText(figure, kDash);
-    }
+    setKeyDetail(maskKey(key));
+    for (HWND figure : {balanceLabel_, spentLabel_, limitLabel_}) setFigure(figure, kDash);
+    setText(expiryLabel_, kDash);
     clearAccountNotice();
     noteStatusReply();
     showInline(reason, true);

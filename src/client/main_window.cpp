@@ -116,7 +116,7 @@ void MainWindow::loadStoredKeyIntoPanel() {
     }
     setText(keyEdit_, storedKey_);
     setText(keyStateLabel_, "Проверяю сохранённый ключ…");
-    setText(keyDetailLabel_, maskKey(storedKey_));
+    setKeyDetail(maskKey(storedKey_));
 }
 
 void MainWindow::show() {

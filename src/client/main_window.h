@@ -102,7 +102,10 @@ class MainWindow {
     // Fitting the page to the screen and scrolling it.
     Edges workArea() const;
     void fitToWorkArea();
+    int textHeight(std::string_view text, int role, UINT align, int width) const;
     int wrappedTextHeight(HWND label, int role, UINT align, int width) const;
+    int labelTextHeight(HWND label, int width) const;  // in the label's own font
+    void fitKeyDetail(int width) const;
     LayoutInput layoutInput() const;
     std::optional<ClientLayout> placePage();
     void relayoutForMessages();
@@ -135,6 +138,10 @@ class MainWindow {
     void startRefreshStatus(const std::string& key);
     void applyStatus(const std::optional<keyStatusResponse>& record, const std::string& key);
     void showStateLine(std::string_view text, bool isError);
+    // The line under the state: the account and the key, fitted to its width.
+    void setKeyDetail(std::string_view text);
+    // A figure: an amount in the large figure font, words in the smaller one.
+    void setFigure(HWND label, std::string_view text);
     // A failed refresh the user asked for: the failure texts and "—" for every figure.
     void showRefreshFailure(const std::string& key, const std::string& reason);
 
@@ -206,8 +213,9 @@ class MainWindow {
     bool layingOut_ = false;
     HWND lastFocus_ = nullptr;  // the focus last scrolled into view
 
-    std::string storedKey_;    // the key in key.dat, as loaded at start-up or saved since
-    KeyRefusals keyRefusals_;  // keys the gateway's last answer refused, with its words
+    std::string keyDetailText_;  // the key's detail line whole; the label may show it shortened
+    std::string storedKey_;      // the key in key.dat, as loaded at start-up or saved since
+    KeyRefusals keyRefusals_;    // keys the gateway's last answer refused, with its words
     bool keyShown_ = false;
     bool keyBusy_ = false;
     std::map<std::string, bool, std::less<>> agentBusy_;

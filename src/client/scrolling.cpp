@@ -1,12 +1,14 @@
 // Fitting the page to the screen: the work area the window must lie in, the
 // vertical scrolling of a page taller than the client area (scroll bar, wheel,
-// Page Up/Down, the focused control kept in view) and the measuring of wrapped
-// messages the layout makes room for.
+// Page Up/Down, the focused control kept in view) and the measuring of the wrapped
+// labels the layout makes room for.
 #include <algorithm>
 #include <climits>
 
 #include "client/main_window.h"
 #include "client/window_text.h"
+#include "core/account_view.h"
+#include "core/shortened_text.h"
 #include "platform/handles.h"
 #include "platform/utf16.h"
 
@@ -38,18 +40,39 @@ void MainWindow::fitToWorkArea() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int MainWindow::wrappedTextHeight(HWND label, int role, UINT align, int width) const {
-    if (!label || width <= 0) return 0;
-    const std::wstring text = platform::utf16(getText(label));
-    if (text.empty()) return 0;
+int MainWindow::textHeight(std::string_view text, int role, UINT align, int width) const {
+    if (width <= 0 || text.empty()) return 0;
+    const std::wstring wide = platform::utf16(text);
     platform::WindowDC dc(hwnd_);
     if (!dc.get()) return 0;
     platform::SelectScope font(dc.get(), theme_.font(role));
     RECT box{0, 0, width, 0};
     // The flags a wrapping label draws its text with.
-    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &box,
+    DrawTextW(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &box,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | align);
     return box.bottom - box.top;
+}
+
+int MainWindow::wrappedTextHeight(HWND label, int role, UINT align, int width) const {
+    if (!label) return 0;
+    return textHeight(getText(label), role, align, width);
+}
+
+int MainWindow::labelTextHeight(HWND label, int width) const {
+    const auto role = fontRoles_.find(label);
+    if (role == fontRoles_.end()) return 0;
+    return wrappedTextHeight(label, role->second, DT_LEFT, width);
+}
+
+void MainWindow::fitKeyDetail(int width) const {
+    // Two lines at most: a name too long even for them is cut short, and the
+    // key's end after it stays in sight.
+    const int lines = 2 * textHeight("Ag", fontSmall, DT_LEFT, width);
+    const std::string shown =
+        shortenedToFit(keyDetailText_, kDetailSeparator, [&](std::string_view candidate) {
+            return textHeight(candidate, fontSmall, DT_LEFT, width) <= lines;
+        });
+    if (getText(keyDetailLabel_) != shown) setText(keyDetailLabel_, shown);
 }
 
 LayoutInput MainWindow::layoutInput() const {
@@ -59,12 +82,28 @@ LayoutInput MainWindow::layoutInput() const {
                    static_cast<int>(agentRows_.size()), scrollOffset_};
     in.warningShown = shownWarning_.alert != AccountAlert::none;
     in.staleShown = staleShown_;
-    // The message widths do not depend on their heights: one pass finds them.
-    if (const auto widths = layoutClient(in)) {
-        in.inlineTextHeight =
-            wrappedTextHeight(inlineLabel_, fontSmall, DT_LEFT, widths->inlineMessage.width);
-        in.activityTextHeight =
-            wrappedTextHeight(activityLabel_, fontSmall, DT_RIGHT, widths->activity.width);
+    // The widths do not depend on the heights: one pass finds them.
+    const auto widths = layoutClient(in);
+    if (!widths) return in;
+    in.inlineTextHeight =
+        wrappedTextHeight(inlineLabel_, fontSmall, DT_LEFT, widths->inlineMessage.width);
+    in.activityTextHeight =
+        wrappedTextHeight(activityLabel_, fontSmall, DT_RIGHT, widths->activity.width);
+    fitKeyDetail(widths->keyDetail.width);
+    in.titleTextHeight = labelTextHeight(titleLabel_, widths->title.width);
+    in.keyHintTextHeight = labelTextHeight(keyHintLabel_, widths->keyHint.width);
+    in.keyStateTextHeight = labelTextHeight(keyStateLabel_, widths->keyState.width);
+    in.keyDetailTextHeight = labelTextHeight(keyDetailLabel_, widths->keyDetail.width);
+    in.appsHintTextHeight = labelTextHeight(appsHintLabel_, widths->appsHint.width);
+    const HWND figures[] = {balanceLabel_, spentLabel_, limitLabel_, expiryLabel_};
+    for (size_t j = 0; j < 4; ++j) {
+        in.figureTextHeight = std::max(in.figureTextHeight,
+                                       labelTextHeight(figures[j], widths->metricValues[j].width));
+    }
+    for (size_t i = 0; i < agentRows_.size() && i < widths->rows.size(); ++i) {
+        in.rowStatusTextHeight =
+            std::max(in.rowStatusTextHeight,
+                     labelTextHeight(agentRows_[i].status, widths->rows[i].status.width));
     }
     return in;
 }
@@ -98,10 +137,8 @@ std::optional<ClientLayout> MainWindow::placePage() {
 
 void MainWindow::relayoutForMessages() {
     if (!layout_) return;
-    const LayoutInput in = layoutInput();
-    const int inlineH = std::max(scale(48), in.inlineTextHeight);
-    const int activityH = std::max(scale(24), in.activityTextHeight);
-    if (inlineH != layout_->inlineMessage.height || activityH != layout_->activity.height) {
+    const auto wanted = layoutClient(layoutInput());
+    if (!wanted || boxesInCreationOrder(*wanted) != boxesInCreationOrder(*layout_)) {
         layoutControls();
     }
 }

@@ -133,6 +133,7 @@ void MainWindow::updateAgentRow(const agents::AgentState& state) {
                                                           : kColorMuted;
     setText(row->status, view.state);
     setStaticVisual(row->status, theme_.brushCard(), kColorCard, colour);
+    relayoutForMessages();
     setText(row->install, view.installCaption);
     InvalidateRect(row->install, nullptr, FALSE);
     EnableWindow(row->launch, view.launchable && !agentBusy(state.Agent.ID) && !closing_);

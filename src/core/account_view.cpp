@@ -9,8 +9,6 @@ namespace tovi {
 
 namespace {
 
-constexpr char kDetailSeparator[] = "  ·  ";
-
 bool readDigits(std::string_view s, size_t& i, size_t count, int& out) {
     if (i + count > s.size()) return false;
     int v = 0;

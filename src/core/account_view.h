@@ -16,6 +16,8 @@ namespace tovi {
 inline constexpr char kDash[] = "—";
 inline constexpr char kNoExpiryText[] = "без срока";
 inline constexpr char kUnlimitedText[] = "Без ограничения";
+// Between the account's name and the masked key in the detail line.
+inline constexpr char kDetailSeparator[] = "  ·  ";
 inline constexpr char kKeyNotConnectedText[] = "Ключ не подключён";
 inline constexpr char kCheckNotFinishedText[] = "Проверка не завершена";
 inline constexpr char kCheckFailedText[] = "Проверка не выполнена";

@@ -103,28 +103,46 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     // The compact value a or the tall value b, each scaled on its own.
     auto v = [&](int a, int b) { return s(L.tall ? b : a); };
 
-    // The vertical measures that wrapped messages can stretch, and the height
-    // the page needs with them.
+    // How much taller than designed a label must be for its measured text.
+    auto beyond = [](int designed, int measured) { return std::max(0, measured - designed); };
+
+    // The vertical measures that wrapped texts can stretch, and the height the
+    // page needs with them.
+    const int titleH = v(32, 36) + beyond(v(32, 36), in.titleTextHeight);
+    const int taglineTop = v(43, 52) + titleH - v(32, 36);
+    const int taglineH = v(20, 22);
     const int inlineTop = v(62, 83);
     const int inlineH = std::max(s(48), in.inlineTextHeight);
     const int G = v(10, 14);
     // The warning band takes the key card's place at the top of the page, which is
     // in view at every window size, and the cards move down by its height.
-    const int bandTop = v(68, 82);
+    // A title taller than designed takes the room under the tagline first.
+    const int bandTop = std::max(v(68, 82), taglineTop + taglineH);
     const int bandH = s(44);
     const int KT = bandTop + (in.warningShown ? bandH + G : 0);
-    const int KH = std::max(v(142, 166), inlineTop + inlineH + s(16));
+    // The key card's left column moves down below a wrapped hint, its right column
+    // below a wrapped state and detail.
+    const int keyHintH = v(17, 18) + beyond(v(17, 18), in.keyHintTextHeight);
+    const int leftShift = keyHintH - v(17, 18);
+    const int stateH = v(24, 26) + beyond(v(24, 26), in.keyStateTextHeight);
+    const int detailH = v(18, 20) + beyond(v(18, 20), in.keyDetailTextHeight);
+    const int detailShift = stateH - v(24, 26);
+    const int inlineShift = detailShift + detailH - v(18, 20);
+    const int KH = std::max(v(142, 166) + leftShift, inlineTop + inlineShift + inlineH + s(16));
     const int MT = KT + KH + G;
-    const int staleTop = v(66, 78);
+    const int figureH = s(32) + beyond(s(32), in.figureTextHeight);
+    const int staleTop = v(66, 78) + figureH - s(32);
     const int staleH = s(18);
-    const int MH = v(78, 100) + (in.staleShown ? staleH : 0);
+    const int MH = v(78, 100) + figureH - s(32) + (in.staleShown ? staleH : 0);
     const int AT = MT + MH + G;
+    const int appsHintH = s(18) + beyond(s(18), in.appsHintTextHeight);
     const int activityTop = AT + v(17, 25);
     const int activityH = std::max(s(24), in.activityTextHeight);
-    const int LT = std::max(AT + v(50, 65), activityTop + activityH + s(6));
+    const int LT = std::max(AT + v(50, 65) + appsHintH - s(18), activityTop + activityH + s(6));
     const int n = rowCount > 0 ? rowCount : 1;
-    const int lo = v(44, 48);
-    const int hi = v(48, 56);
+    const int rowStatusH = v(16, 17) + beyond(v(16, 17), in.rowStatusTextHeight);
+    const int lo = v(44, 48) + rowStatusH - v(16, 17);
+    const int hi = v(48, 56) + rowStatusH - v(16, 17);
     L.pageHeight = std::max(AT + s(330), LT + n * lo + s(10)) + s(18);
     // A client area shorter than the page shows a part of the page laid out at its full height.
     const int H = std::max(in.height, L.pageHeight);
@@ -138,24 +156,25 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     const int SX = innerX + innerW - SW;
 
     // Header, on the window background.
-    L.title = place(M + s(14), v(12, 18), W - 2 * M - s(220), v(32, 36));
-    L.tagline = place(M + s(14), v(43, 52), W - 2 * M - s(180), v(20, 22));
+    L.title = place(M + s(14), v(12, 18), W - 2 * M - s(220), titleH);
+    L.tagline = place(M + s(14), taglineTop, W - 2 * M - s(180), taglineH);
     L.version = place(W - M - s(210), v(20, 27), s(210), v(20, 22));
     L.accentBar = {s(28), s(25), s(34), s(61)};
 
     // Key card.
     L.keyCard = {M, KT, W - M, KT + KH};
     L.keyTitle = place(innerX, KT + v(10, 17), LW, v(22, 25));
-    L.keyHint = place(innerX, KT + v(31, 43), LW, v(17, 18));
-    L.keyCaption = place(innerX, KT + v(50, 68), LW, v(16, 18));
-    L.keyEdit = place(innerX, KT + v(67, 88), LW - s(8) - s(94), v(31, 34));
-    L.showKey = place(innerX + LW - s(94), KT + v(67, 88), s(94), v(31, 34));
-    L.connectKey = place(innerX, KT + v(104, 126), s(150), v(30, 34));
-    L.refresh = place(innerX + s(160), KT + v(104, 126), s(112), v(30, 34));
-    L.telegram = place(innerX + s(282), KT + v(104, 126), s(190), v(30, 34));
-    L.keyState = place(SX, KT + v(15, 24), SW, v(24, 26));
-    L.keyDetail = place(SX, KT + v(39, 53), SW, v(18, 20));
-    L.inlineMessage = place(SX, KT + inlineTop, SW, inlineH);
+    L.keyHint = place(innerX, KT + v(31, 43), LW, keyHintH);
+    const int LK = KT + leftShift;
+    L.keyCaption = place(innerX, LK + v(50, 68), LW, v(16, 18));
+    L.keyEdit = place(innerX, LK + v(67, 88), LW - s(8) - s(94), v(31, 34));
+    L.showKey = place(innerX + LW - s(94), LK + v(67, 88), s(94), v(31, 34));
+    L.connectKey = place(innerX, LK + v(104, 126), s(150), v(30, 34));
+    L.refresh = place(innerX + s(160), LK + v(104, 126), s(112), v(30, 34));
+    L.telegram = place(innerX + s(282), LK + v(104, 126), s(190), v(30, 34));
+    L.keyState = place(SX, KT + v(15, 24), SW, stateH);
+    L.keyDetail = place(SX, KT + detailShift + v(39, 53), SW, detailH);
+    L.inlineMessage = place(SX, KT + inlineShift + inlineTop, SW, inlineH);
 
     if (in.warningShown) {
         L.warningBand = {M, bandTop, W - M, bandTop + bandH};
@@ -174,7 +193,7 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     for (int j = 0; j < 4; ++j) {
         const auto k = static_cast<size_t>(j);
         L.metricCaptions[k] = place(innerX + j * CW, MT + v(11, 18), CW - s(16), s(18));
-        L.metricValues[k] = place(innerX + j * CW, MT + v(33, 43), CW - s(16), s(32));
+        L.metricValues[k] = place(innerX + j * CW, MT + v(33, 43), CW - s(16), figureH);
     }
     if (in.staleShown) L.staleNote = place(innerX, MT + staleTop, innerW, staleH);
 
@@ -182,7 +201,7 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     const int AB = std::max(H - s(18), AT + s(330));
     L.appsCard = {M, AT, W - M, AB};
     L.appsTitle = place(innerX, AT + v(10, 16), s(220), s(25));
-    L.appsHint = place(innerX, AT + v(31, 41), innerW - s(310), s(18));
+    L.appsHint = place(innerX, AT + v(31, 41), innerW - s(310), appsHintH);
     L.activity = place(W - M - s(350), activityTop, s(330), activityH);
 
     // Agent rows, buttons chained leftwards from the content's right edge.
@@ -199,7 +218,7 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
         const int BY = RT + (L.rowHeight - BH) / 2;
         AgentRowBoxes r;
         r.name = place(innerX, RT + v(4, 6), NW, v(18, 19));
-        r.status = place(innerX, RT + v(24, 29), NW, v(16, 17));
+        r.status = place(innerX, RT + v(24, 29), NW, rowStatusH);
         r.connect = place(connectX, BY, s(108), BH);
         r.launch = place(launchX, BY, s(96), BH);
         r.install = place(installX, BY, s(122), BH);

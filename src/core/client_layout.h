@@ -94,6 +94,16 @@ struct LayoutInput {
     bool warningShown = false;
     // The figures card carries the note that its figures are not the latest.
     bool staleShown = false;
+    // Labels whose text can need more than the designed line (a long name, a
+    // large scale): the heights they need in their fonts, measured by the window
+    // (0: the designed height). Each box grows to it and what lies below moves down.
+    int titleTextHeight = 0;  // the title's one line
+    int keyHintTextHeight = 0;
+    int keyStateTextHeight = 0;
+    int keyDetailTextHeight = 0;
+    int figureTextHeight = 0;  // the tallest of the four figures
+    int appsHintTextHeight = 0;
+    int rowStatusTextHeight = 0;  // the tallest of the rows' states
 };
 
 // Every control's box. Nothing when the area is empty. Boxes are what the window

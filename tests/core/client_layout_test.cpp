@@ -329,6 +329,82 @@ TEST(ClientLayoutTest, WrappedMessagesGrowTheirBoxesAndPushTheRestDown) {
     }
 }
 
+bool inside(const Box& b, const Edges& e) {
+    return b.x >= e.left && b.y >= e.top && b.x + b.width <= e.right && b.y + b.height <= e.bottom;
+}
+
+// Labels that wrap at the larger scales or with long texts: each grows to its
+// measured height, what stands below it in its column moves down by the growth,
+// its card grows around it, and a height the design already holds changes nothing.
+TEST(ClientLayoutTest, WrappedLabelsGrowAndPushWhatIsBelowThem) {
+    const ClientLayout plain = layout(1100, 760);
+    struct Case {
+        const char* label;
+        int LayoutInput::*measured;
+        Box ClientLayout::*box;
+        int designed;  // its height at 96 DPI in the compact variant
+        // How far, for two more lines of 14 pixels, these move down (a taller title
+        // uses the 5 pixels under the tagline first).
+        int tagline, keyCaption, keyDetail, inlineMessage, metricsCard, appsCard, firstRow;
+    };
+    const Case cases[] = {
+        {"title", &LayoutInput::titleTextHeight, &ClientLayout::title, 32, 28, 23, 23, 23, 23, 23,
+         23},
+        {"key hint", &LayoutInput::keyHintTextHeight, &ClientLayout::keyHint, 17, 0, 28, 0, 0, 28,
+         28, 28},
+        // The right column has room to spare under its message: the card grows
+        // by the rest, 62 + 28 + 48 + 16 − 142.
+        {"key state", &LayoutInput::keyStateTextHeight, &ClientLayout::keyState, 24, 0, 0, 28, 28,
+         12, 12, 12},
+        {"key detail", &LayoutInput::keyDetailTextHeight, &ClientLayout::keyDetail, 18, 0, 0, 0, 28,
+         12, 12, 12},
+        {"figures", &LayoutInput::figureTextHeight, nullptr, 32, 0, 0, 0, 0, 0, 28, 28},
+        {"applications hint", &LayoutInput::appsHintTextHeight, &ClientLayout::appsHint, 18, 0, 0,
+         0, 0, 0, 0, 28},
+        {"row state", &LayoutInput::rowStatusTextHeight, nullptr, 16, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LayoutInput in{1100, 760, 96, kRows};
+        in.*c.measured = c.designed;
+        EXPECT_EQ(boxesInCreationOrder(*layoutClient(in)), boxesInCreationOrder(plain));
+
+        in.*c.measured = c.designed + 28;
+        const ClientLayout l = *layoutClient(in);
+        if (c.box) {
+            EXPECT_EQ((l.*c.box).height, c.designed + 28);
+        }
+        EXPECT_EQ(l.tagline.y - plain.tagline.y, c.tagline);
+        EXPECT_EQ(l.keyCaption.y - plain.keyCaption.y, c.keyCaption);
+        EXPECT_EQ(l.keyEdit.y - plain.keyEdit.y, c.keyCaption);
+        EXPECT_EQ(l.telegram.y - plain.telegram.y, c.keyCaption);
+        EXPECT_EQ(l.keyDetail.y - plain.keyDetail.y, c.keyDetail);
+        EXPECT_EQ(l.inlineMessage.y - plain.inlineMessage.y, c.inlineMessage);
+        EXPECT_EQ(l.metricsCard.top - plain.metricsCard.top, c.metricsCard);
+        EXPECT_EQ(l.appsCard.top - plain.appsCard.top, c.appsCard);
+        EXPECT_EQ(l.rowEdges[0].top - plain.rowEdges[0].top, c.firstRow);
+        EXPECT_LE(l.tagline.y + l.tagline.height, l.keyCard.top);
+        for (const Box* b : {&l.keyHint, &l.keyState, &l.keyDetail, &l.inlineMessage, &l.telegram})
+            EXPECT_TRUE(inside(*b, l.keyCard));
+        for (const Box& b : l.metricValues) EXPECT_TRUE(inside(b, l.metricsCard));
+        EXPECT_TRUE(inside(l.appsHint, l.appsCard));
+        for (size_t r = 0; r < l.rows.size(); ++r) {
+            EXPECT_TRUE(inside(l.rows[r].status, l.rowEdges[r])) << r;
+            EXPECT_TRUE(inside(l.rows[r].more, l.rowEdges[r])) << r;
+            EXPECT_LE(l.rowEdges[r].bottom, l.appsCard.bottom) << r;
+        }
+    }
+    // A state of three lines makes every row taller by the two it adds, its
+    // buttons kept in the middle; the page grows by the seven rows' growth.
+    LayoutInput in{1100, 760, 96, kRows};
+    in.rowStatusTextHeight = 16 + 28;
+    const ClientLayout l = *layoutClient(in);
+    EXPECT_EQ(l.rows[0].status.height, 44);
+    EXPECT_EQ(l.rowHeight, 44 + 28);
+    EXPECT_EQ(l.rows[0].connect.y - l.rowEdges[0].top, (72 - 30) / 2);
+    EXPECT_EQ(l.pageHeight - plain.pageHeight, 7 * 28);
+}
+
 // The first window on common laptop and desktop screens at 100–200 %: it lies
 // inside the work area, its minimum fits there too, and every row can be
 // scrolled into the client area, with no scrolling where the page fits.

@@ -160,5 +160,22 @@ TEST_F(ClientSpokenNamesTest, InstallButtonIsReadByItsNewCaptionOnceTheAgentIsIn
     EXPECT_EQ(AccessibleControl(install).name(), "Обновить Claude Code");
 }
 
+// An account name too long for the key card is shortened on the screen; a reader
+// hears the line whole.
+TEST_F(ClientSpokenNamesTest, AShortenedAccountNameIsReadWhole) {
+    profile_.setScenario("crowded");
+    start();
+    ASSERT_TRUE(setText(run().control(kKeyEdit), kDevKey));
+    click(run().control(kConnectKey));
+    ASSERT_TRUE(
+        waitForText(run().control(kInline), "Ключ подключён и защищён Windows", seconds(20)))
+        << run().textOf(kInline);
+    HWND detail = run().control(kKeyDetail);
+    EXPECT_TRUE(waitUntil([&] { return text(detail).find("…  ·  tov") != std::string::npos; }))
+        << text(detail);
+    EXPECT_EQ(AccessibleControl(detail).name(),
+              "ООО «Северо-Западные облачные вычислительные технологии»  ·  tov••••••••-0001");
+}
+
 }  // namespace
 }  // namespace tovi::uitest

@@ -51,11 +51,107 @@ Box boxOf(HWND parent, HWND child) {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+// The Client's fonts, as the window makes them for a DPI.
+struct FontSpec {
+    int points;
+    int weight;
+};
+constexpr FontSpec kTitleFont{23, FW_BOLD}, kSubtitleFont{10, FW_NORMAL},
+    kSectionFont{12, FW_SEMIBOLD}, kStrongFont{10, FW_SEMIBOLD}, kSmallFont{9, FW_NORMAL},
+    kFigureFont{17, FW_SEMIBOLD};
+
+platform::unique_hfont makeFont(FontSpec spec, unsigned dpi) {
+    return platform::unique_hfont(
+        CreateFontW(fontHeight(spec.points, dpi), 0, 0, 0, spec.weight, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                    DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
+}
+
+// The font each label is drawn in (another process cannot read a control's font).
+// A figure in words is set in the expiry date's smaller font; an amount in the
+// large one.
+FontSpec labelFont(size_t index, const std::string& shown) {
+    if (index >= kFirstRow && index < kWarningText) {
+        return (index - kFirstRow) % 6 == kRowName ? kStrongFont : kSmallFont;
+    }
+    switch (index) {
+        case kTitle:
+            return kTitleFont;
+        case kTagline:
+            return kSubtitleFont;
+        case kKeyTitle:
+        case kKeyState:
+        case kAppsTitle:
+            return kSectionFont;
+        case kBalance:
+        case kSpent:
+        case kLimit:
+            return shown.rfind("$", 0) == 0 || shown == "—" ? kFigureFont : kStrongFont;
+        case kExpiry:
+        case kWarningText:
+            return kStrongFont;
+        default:
+            return kSmallFont;
+    }
+}
+
+// The box text needs in a label of this style and width: wrapped at word
+// boundaries unless the label keeps to one line.
+RECT measuredText(const std::string& shown, FontSpec spec, unsigned dpi, LONG style, int width) {
+    platform::unique_hfont font = makeFont(spec, dpi);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.get());
+    const std::wstring wide = platform::utf16(shown);
+    const LONG type = style & SS_TYPEMASK;
+    const UINT wrap = type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE ? DT_SINGLELINE : DT_WORDBREAK;
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, wide.c_str(), -1, &box, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | wrap);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return box;
+}
+
+// The page's layout as the window must make it: for its client area, DPI and
+// scrolling, with the labels' texts measured in their fonts at the widths the
+// layout gives them.
+std::optional<ClientLayout> expectedLayout(ClientRun& run, unsigned dpi, int scrollOffset = 0) {
+    HWND window = run.window();
+    RECT client{};
+    GetClientRect(window, &client);
+    LayoutInput in{client.right, client.bottom, dpi, static_cast<int>(kRowCount), scrollOffset};
+    in.warningShown = isVisible(run.control(kWarningText));
+    in.staleShown = isVisible(run.control(kStaleNote));
+    const auto widths = layoutClient(in);
+    if (!widths) return widths;
+    const auto need = [&](size_t index, const Box& box) {
+        HWND label = run.control(index);
+        const std::string shown = text(label);
+        if (shown.empty()) return 0;
+        const RECT r = measuredText(shown, labelFont(index, shown), dpi,
+                                    GetWindowLongW(label, GWL_STYLE), box.width);
+        return static_cast<int>(r.bottom);
+    };
+    in.inlineTextHeight = need(kInline, widths->inlineMessage);
+    in.activityTextHeight = need(kActivity, widths->activity);
+    in.titleTextHeight = need(kTitle, widths->title);
+    in.keyHintTextHeight = need(kKeyHint, widths->keyHint);
+    in.keyStateTextHeight = need(kKeyState, widths->keyState);
+    in.keyDetailTextHeight = need(kKeyDetail, widths->keyDetail);
+    in.appsHintTextHeight = need(kAppsHint, widths->appsHint);
+    for (size_t j = 0; j < 4; ++j) {
+        in.figureTextHeight =
+            std::max(in.figureTextHeight, need(kBalance + j, widths->metricValues[j]));
+    }
+    for (size_t r = 0; r < kRowCount; ++r) {
+        in.rowStatusTextHeight = std::max(
+            in.rowStatusTextHeight, need(kFirstRow + 6 * r + kRowStatus, widths->rows[r].status));
+    }
+    return layoutClient(in);
+}
+
 // Every control where the layout for this client area and DPI puts it.
 void expectLaidOut(ClientRun& run, unsigned dpi) {
-    RECT client{};
-    GetClientRect(run.window(), &client);
-    const auto layout = layoutClient(client.right, client.bottom, dpi, static_cast<int>(kRowCount));
+    const auto layout = expectedLayout(run, dpi);
     ASSERT_TRUE(layout);
     const std::pair<size_t, Box> expected[] = {
         {kTitle, layout->title},
@@ -275,7 +371,7 @@ TEST_P(ClientScaleTest, FirstWindowFitsTheScreenAndEveryRowIsReachable) {
     EXPECT_EQ((Edges{r.left, r.top, r.right, r.bottom}), expected) << "at " << dpi;
     RECT client{};
     GetClientRect(window, &client);
-    const auto page = layoutClient(client.right, client.bottom, dpi, static_cast<int>(kRowCount));
+    const auto page = expectedLayout(run, dpi);
     ASSERT_TRUE(page);
     const bool scrolls = page->pageHeight > client.bottom;
     std::printf("at %u DPI on %ldx%ld: window %ldx%ld at (%ld, %ld), client %ldx%ld, page %d\n",
@@ -306,9 +402,16 @@ TEST_P(ClientScaleTest, FirstWindowFitsTheScreenAndEveryRowIsReachable) {
     const int titleTop = childRect(window, run.control(kTitle)).top;
     pressKey(run.control(kKeyEdit), VK_NEXT);
     EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top < titleTop; }));
-    // A page is enough to reach the last row here.
-    EXPECT_TRUE(waitUntil([&] { return insideClientArea(window, run.row(kHermes, kRowMore)); }));
-    pressKey(run.control(kKeyEdit), VK_PRIOR);
+    // A page or two reach the last row here (two where labels wrap at 200 % on a
+    // small screen), and as many back reach the top.
+    int pages = 1;
+    const auto lastRowInView = [&] { return insideClientArea(window, run.row(kHermes, kRowMore)); };
+    if (!waitUntil(lastRowInView, std::chrono::milliseconds(1000))) {
+        pressKey(run.control(kKeyEdit), VK_NEXT);
+        ++pages;
+    }
+    EXPECT_TRUE(waitUntil(lastRowInView));
+    for (int back = 0; back < pages; ++back) pressKey(run.control(kKeyEdit), VK_PRIOR);
     EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top == titleTop; }));
     PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
     EXPECT_TRUE(waitUntil([&] { return childRect(window, run.control(kTitle)).top < titleTop; }));
@@ -318,6 +421,175 @@ TEST_P(ClientScaleTest, FirstWindowFitsTheScreenAndEveryRowIsReachable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ClientScaleTest, ::testing::Values(96u, 120u, 144u, 168u, 192u),
+                         [](const auto& param) { return "dpi" + std::to_string(param.param); });
+
+// The rows of the label's area where something else than its background is drawn:
+// how tall the drawn text is.
+int inkHeight(HWND label) {
+    const RECT r = windowRect(label);
+    int height = -1;
+    // Painting reaches the screen a little later: take the same picture twice.
+    Result<Picture> last = Error{};
+    waitUntil([&] {
+        Result<Picture> now = captureScreenArea(r);
+        const bool settled = now && last && now->pixels == last->pixels;
+        last = std::move(now);
+        return settled;
+    });
+    if (!last) return -1;
+    const COLORREF background = last->at(0, 0);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < last->height; ++y) {
+        for (int x = 0; x < last->width; ++x) {
+            if (last->at(x, y) != background) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    height = top < 0 ? 0 : bottom - top + 1;
+    return height;
+}
+
+bool inside(const RECT& r, const Edges& e) {
+    return r.left >= e.left && r.top >= e.top && r.right <= e.right && r.bottom <= e.bottom;
+}
+
+// The card or band a label of the window stands on; the header's labels stand on
+// the window's background, inside its margins.
+Edges cardOf(size_t index, const ClientLayout& L, const RECT& client, unsigned dpi) {
+    if (index >= kFirstRow && index < kWarningText) return L.rowEdges[(index - kFirstRow) / 6];
+    switch (index) {
+        case kTitle:
+        case kTagline:
+        case kVersion: {
+            const int margin = scaleLength(28, dpi);
+            const int below = L.warningBand.top != 0 ? L.warningBand.top : L.keyCard.top;
+            return {margin, L.title.y - margin, client.right - margin, below};
+        }
+        case kCaption0:
+        case kCaption1:
+        case kCaption2:
+        case kCaption3:
+        case kBalance:
+        case kSpent:
+        case kLimit:
+        case kExpiry:
+        case kStaleNote:
+            return L.metricsCard;
+        case kAppsTitle:
+        case kAppsHint:
+        case kActivity:
+            return L.appsCard;
+        case kWarningText:
+            return L.warningBand;
+        default:
+            return L.keyCard;
+    }
+}
+
+// The Client at 100 % to 200 % with the most text its window can be given: an
+// account with a long name and no personal limit, under a warning, and a
+// connected agent with a long version. Every label shows its text whole, in its
+// own font, inside its card.
+struct Crowded {
+    const char* scenario;  // of the test gateway
+    const char* warning;
+    const char* balance;
+};
+
+void expectEveryTextWhole(const Crowded& crowded, unsigned dpi) {
+    ClientProfile profile(crowded.scenario);
+    profile.onPath({"codex"});
+    profile.configureStandin(
+        "codex", {{"--version", {{"stdout", "codex-cli 0.46.0-alpha.12 (build 2026-11-30)\n"}}}});
+    ClientRun run(profile);
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.waitForDetection());
+    ASSERT_TRUE(testing_gateway::available()) << "the test gateway is not running";
+    ASSERT_TRUE(setText(run.control(kKeyEdit), kDevKey));
+    click(run.control(kConnectKey));
+    ASSERT_TRUE(waitForText(run.control(kInline), "Ключ подключён и защищён Windows",
+                            std::chrono::seconds(20)))
+        << run.textOf(kInline);
+    ASSERT_TRUE(waitForText(run.control(kWarningText), crowded.warning))
+        << run.textOf(kWarningText);
+    click(run.row(kCodexCli, kRowConnect));
+    ASSERT_TRUE(
+        waitForText(run.control(kActivity), "Codex CLI подключён", std::chrono::seconds(30)))
+        << run.textOf(kActivity);
+    ASSERT_TRUE(waitUntil(
+        [&] { return text(run.row(kCodexCli, kRowStatus)).rfind("Подключено", 0) == 0; }));
+    EXPECT_EQ(run.textOf(kLimit), "Без ограничения");
+    EXPECT_EQ(run.textOf(kBalance), crowded.balance);
+    // The page from its top, as the figures are looked at.
+    sendWithTimeout(run.window(), WM_VSCROLL, SB_TOP, 0);
+    HWND window = run.window();
+    const Status shot =
+        saveScreenshot(window, screenshotFolder() / ("client-" + std::string(crowded.scenario) +
+                                                     "-" + std::to_string(dpi) + ".bmp"));
+    EXPECT_TRUE(shot.ok()) << shot.text();
+
+    // The cards, from the layout the window must make.
+    RECT client{};
+    GetClientRect(window, &client);
+    const auto unscrolled = expectedLayout(run, dpi);
+    ASSERT_TRUE(unscrolled);
+    const auto layout =
+        expectedLayout(run, dpi, unscrolled->title.y - childRect(window, run.control(kTitle)).top);
+    ASSERT_TRUE(layout);
+
+    const std::vector<HWND> controls = childControls(window);
+    for (size_t index = 0; index < controls.size(); ++index) {
+        HWND label = controls[index];
+        if (className(label) != "Static" || !isVisible(label)) continue;
+        const std::string shown = text(label);
+        if (shown.empty()) continue;
+        const RECT r = childRect(window, label);
+        const LONG style = GetWindowLongW(label, GWL_STYLE);
+        const FontSpec font = labelFont(index, shown);
+        const RECT need = measuredText(shown, font, dpi, style, r.right - r.left);
+        EXPECT_LE(need.right, r.right - r.left)
+            << "«" << shown << "» is cut at its end at " << dpi << " DPI (label " << index << ", "
+            << need.right << " > " << r.right - r.left << ")";
+        EXPECT_LE(need.bottom, r.bottom - r.top)
+            << "«" << shown << "» is cut at its foot at " << dpi << " DPI (label " << index << ", "
+            << need.bottom << " > " << r.bottom - r.top << ")";
+        EXPECT_TRUE(inside(r, cardOf(index, *layout, client, dpi)))
+            << "«" << shown << "» leaves its card at " << dpi << " DPI (label " << index << ")";
+    }
+    // The words of the figures are drawn in the font measured above: no taller
+    // than their lines in it.
+    for (const size_t figure : {kBalance, kLimit}) {
+        HWND label = run.control(figure);
+        if (!insideClientArea(window, label)) continue;
+        const Box box = boxOf(window, label);
+        const RECT need = measuredText(run.textOf(figure), labelFont(figure, run.textOf(figure)),
+                                       dpi, GetWindowLongW(label, GWL_STYLE), box.width);
+        EXPECT_LE(inkHeight(label), need.bottom) << run.textOf(figure) << " at " << dpi << " DPI";
+    }
+    // The key's detail keeps the key's end in sight, however long the name.
+    EXPECT_NE(run.textOf(kKeyDetail).find("0001"), std::string::npos) << run.textOf(kKeyDetail);
+    run.close();
+}
+
+class ClientFitTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ClientFitTest, EveryTextIsShownWhole) {
+    const unsigned dpi = GetParam();
+    ScopedSystemDpi systemDpi(dpi);
+    // Both figures in words beside a warning about the date; the longest warning
+    // beside the balance it speaks of.
+    for (const Crowded& crowded :
+         {Crowded{"crowded", "Действует ещё 2 дня", "Без ограничения"},
+          Crowded{"crowdedlow", "Баланс почти исчерпан: осталось $1.50", "$1.50"}}) {
+        SCOPED_TRACE(crowded.scenario);
+        expectEveryTextWhole(crowded, dpi);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ClientFitTest, ::testing::Values(96u, 120u, 144u, 168u, 192u),
                          [](const auto& param) { return "dpi" + std::to_string(param.param); });
 
 // The height a label of this width needs for text, wrapped in the Client's small font.

@@ -358,13 +358,12 @@ bool answerMessageBox(HWND box, int button) {
     return waitUntil([&] { return !IsWindow(box); });
 }
 
-namespace {
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<char> pixels;  // 24-bit rows, bottom-up, each padded to 4 bytes
-};
+COLORREF Picture::at(int x, int y) const {
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    const size_t i = stride * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x) * 3;
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(pixels[i + k]); };
+    return RGB(byte(2), byte(1), byte(0));
+}
 
 Result<Picture> captureScreenArea(const RECT& r) {
     Picture p;
@@ -401,6 +400,8 @@ Result<Picture> captureScreenArea(const RECT& r) {
         return platform::lastError();
     return p;
 }
+
+namespace {
 
 Status writeBmp(const Picture& p, const std::filesystem::path& file) {
     BITMAPINFOHEADER info{};

@@ -135,6 +135,15 @@ std::string messageBoxText(HWND box);
 // Presses one of the box's buttons (kButtonOk, kButtonYes, kButtonNo).
 bool answerMessageBox(HWND box, int button);
 
+// What the screen shows in an area.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<char> pixels;  // 24-bit rows, bottom-up, each padded to 4 bytes
+    COLORREF at(int x, int y) const;  // x, y from the top left
+};
+Result<Picture> captureScreenArea(const RECT& screenArea);
+
 // Saves what the window shows on the screen (its whole rectangle) as a 24-bit BMP,
 // once the picture has settled (several captures in a row agree; at most 5 s).
 Status saveScreenshot(HWND window, const std::filesystem::path& file);
