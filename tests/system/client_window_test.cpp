@@ -71,7 +71,7 @@ platform::unique_hfont makeFont(FontSpec spec, unsigned dpi) {
 // A figure in words is set in the expiry date's smaller font; an amount in the
 // large one.
 FontSpec labelFont(size_t index, const std::string& shown) {
-    if (index >= kFirstRow && index < kWarningText) {
+    if (index >= kFirstRow && index < kStaleNote) {
         return (index - kFirstRow) % 6 == kRowName ? kStrongFont : kSmallFont;
     }
     switch (index) {
@@ -459,7 +459,7 @@ bool inside(const RECT& r, const Edges& e) {
 // The card or band a label of the window stands on; the header's labels stand on
 // the window's background, inside its margins.
 Edges cardOf(size_t index, const ClientLayout& L, const RECT& client, unsigned dpi) {
-    if (index >= kFirstRow && index < kWarningText) return L.rowEdges[(index - kFirstRow) / 6];
+    if (index >= kFirstRow && index < kStaleNote) return L.rowEdges[(index - kFirstRow) / 6];
     switch (index) {
         case kTitle:
         case kTagline:
