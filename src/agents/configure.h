@@ -8,6 +8,7 @@
 #include "core/agent_catalogue.h"
 #include "core/error.h"
 #include "core/original_file.h"
+#include "core/our_settings.h"
 #include "core/product_facts.h"
 
 namespace tovi::agents {
@@ -28,7 +29,8 @@ Status configureAgent(std::string_view agentID, std::string_view key, std::strin
 // The inverse of a writer for one file: its current text and its state before the
 // Client first wrote it in, what is left of it out.
 using TextRemover = Result<DisconnectedFile> (*)(std::string_view current,
-                                                 const OriginalFile& original);
+                                                 const OriginalFile& original,
+                                                 const OurSettings& ours);
 
 // One file that disconnecting goes through, and the inverse of the writer that
 // connecting used on it.

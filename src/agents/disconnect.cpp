@@ -49,7 +49,7 @@ Result<OriginalFile> originalOf(std::string_view path) {
 
 // One file through its writer's inverse: written when anything changed, deleted
 // when the remover says so, left alone when it does not exist.
-Status disconnectFile(const FileRemoval& removal) {
+Status disconnectFile(const FileRemoval& removal, const OurSettings& ours) {
     const std::string& path = removal.path;
     auto current = platform::readFile(path);
     if (!current) {
@@ -61,7 +61,7 @@ Status disconnectFile(const FileRemoval& removal) {
         platform::wipe(*current);
         return fileLeft(path, original.error());
     }
-    auto left = removal.remove(*current, *original);
+    auto left = removal.remove(*current, *original, ours);
     platform::wipe(original->text);
     Status done;
     if (!left) {
@@ -123,7 +123,7 @@ Result<std::vector<OriginalState>> originalStates(const Agent& agent) {
 
 }  // namespace
 
-Status disconnectAgent(std::string_view agentID) {
+Status disconnectAgent(std::string_view agentID, const OurSettings& ours) {
     const std::optional<Agent> agent = agentByID(agentID);
     if (!agent) return Error{kUnknownAgentText};
     FileLock lock(agentFiles(*agent));
@@ -132,7 +132,7 @@ Status disconnectAgent(std::string_view agentID) {
     if (!removals) return removals.error();
     std::vector<Error> problems;
     for (const FileRemoval& removal : *removals)
-        if (Status s = disconnectFile(removal); !s) problems.push_back(s.error());
+        if (Status s = disconnectFile(removal, ours); !s) problems.push_back(s.error());
     if (Status s = forgetKeyVariableWhenUnused(); !s) problems.push_back(s.error());
     return joined(problems);
 }
@@ -148,6 +148,7 @@ Result<OriginalSettings> originalSettings(std::string_view agentID) {
     std::optional<std::chrono::system_clock::time_point> oldest;
     for (const OriginalState& state : *states) {
         settings.files.push_back(state.file);
+        if (state.oldest.absent) settings.createdFiles.push_back(state.file);
         if (!state.oldest.at) continue;
         const auto at = platform::instantOf(*state.oldest.at);
         if (at && (!oldest || *at < *oldest)) oldest = at;

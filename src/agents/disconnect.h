@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/our_settings.h"
 
 namespace tovi::agents {
 
@@ -16,7 +17,8 @@ namespace tovi::agents {
 // that cannot be read or written is left as it is; the other files are still done
 // and the error names the file and the reason. Removes TOVIHUB_API_KEY from the
 // user's environment (registry and this process) when no agent's files name it any more.
-Status disconnectAgent(std::string_view agentID);
+// ours: the gateway roots and keys connect may have written (what is recognised as ours).
+Status disconnectAgent(std::string_view agentID, const OurSettings& ours);
 
 // The state before the Client first wrote the agent's files: the files going back
 // to it (each file's oldest backup; a file the Client created, recorded as absent,
@@ -24,6 +26,8 @@ Status disconnectAgent(std::string_view agentID);
 // the local time in their names).
 struct OriginalSettings {
     std::vector<std::string> files;
+    // Those of files that did not exist then (the Client created them): restoring deletes them.
+    std::vector<std::string> createdFiles;
     std::chrono::system_clock::time_point savedAt;
 };
 

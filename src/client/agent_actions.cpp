@@ -28,6 +28,8 @@ struct ActionJob {
     AgentAction action;
     std::string key;  // only for connecting and for the connection check
     Agent record;
+    // Disconnecting: the key connect may have written (the gateway root is read on the worker).
+    std::string storedKey;
 };
 
 // The activity line an action ends with.
@@ -60,7 +62,8 @@ Status runAction(const ActionJob& job) {
         case AgentAction::restore:
             return agents::restoreAgentFiles(job.record);
         case AgentAction::disconnect:
-            return agents::disconnectAgent(job.agentID);
+            return agents::disconnectAgent(job.agentID,
+                                           OurSettings{{account::effectiveServerRoot()}, {job.storedKey}});
         case AgentAction::restoreOriginal:
             return agents::restoreOriginalSettings(job.agentID);
         case AgentAction::checkConnection:
@@ -94,7 +97,8 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
 
 void MainWindow::beginAgentAction(const Agent& record, AgentAction action) {
     const std::string agentID = record.ID;
-    ActionJob job{agentID, action, {}, record};
+    ActionJob job{agentID, action, {}, record, {}};
+    if (action == AgentAction::disconnect) job.storedKey = storedKey_;
     if (action == AgentAction::configure || action == AgentAction::checkConnection) {
         // Only the stored key the gateway has not refused; the box may hold anything.
         // The check compares the agent's files with the key connecting would write.

@@ -412,26 +412,31 @@ const Shape& claudeDesktopLibraryMetaShape() {
 }  // namespace
 
 Result<DisconnectedFile> removeClaudeSettings(std::string_view current,
-                                              const OriginalFile& original) {
+                                              const OriginalFile& original,
+    const OurSettings&) {
     return removeByShape(current, original, claudeSettingsShape());
 }
 
-Result<DisconnectedFile> removeCodexAuth(std::string_view current, const OriginalFile& original) {
+Result<DisconnectedFile> removeCodexAuth(std::string_view current, const OriginalFile& original,
+    const OurSettings&) {
     return removeByShape(current, original, codexAuthShape());
 }
 
 Result<DisconnectedFile> removeOpenClawJSON(std::string_view current,
-                                            const OriginalFile& original) {
+                                            const OriginalFile& original,
+    const OurSettings&) {
     return removeByShape(current, original, openClawShape());
 }
 
 Result<DisconnectedFile> removeClaudeDesktopMode(std::string_view current,
-                                                 const OriginalFile& original) {
+                                                 const OriginalFile& original,
+    const OurSettings&) {
     return removeByShape(current, original, claudeDesktopModeShape());
 }
 
 Result<DisconnectedFile> removeClaudeDesktopProfile(std::string_view current,
-                                                    const OriginalFile& original) {
+                                                    const OriginalFile& original,
+    const OurSettings&) {
     auto parsed = parseJsonObjectText(current);
     if (!parsed) return parsed.error();
     // The profile file is ours: it goes unless it was there before the first connect.
@@ -440,7 +445,8 @@ Result<DisconnectedFile> removeClaudeDesktopProfile(std::string_view current,
 }
 
 Result<DisconnectedFile> removeClaudeDesktopLibraryMeta(std::string_view current,
-                                                        const OriginalFile& original) {
+                                                        const OriginalFile& original,
+    const OurSettings&) {
     return removeByShape(current, original, claudeDesktopLibraryMetaShape());
 }
 

@@ -400,11 +400,13 @@ Result<DisconnectedFile> removeToml(std::string_view currentText, const Original
 
 }  // namespace
 
-Result<DisconnectedFile> removeCodexConfig(std::string_view current, const OriginalFile& original) {
+Result<DisconnectedFile> removeCodexConfig(std::string_view current, const OriginalFile& original,
+    const OurSettings&) {
     return removeToml(current, original, codexOwnedTables());
 }
 
-Result<DisconnectedFile> removeGrokConfig(std::string_view current, const OriginalFile& original) {
+Result<DisconnectedFile> removeGrokConfig(std::string_view current, const OriginalFile& original,
+    const OurSettings&) {
     return removeToml(current, original, grokOwnedTables());
 }
 

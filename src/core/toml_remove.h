@@ -4,10 +4,13 @@
 
 #include "core/error.h"
 #include "core/original_file.h"
+#include "core/our_settings.h"
 
 namespace tovi {
 
-Result<DisconnectedFile> removeCodexConfig(std::string_view current, const OriginalFile& original);
-Result<DisconnectedFile> removeGrokConfig(std::string_view current, const OriginalFile& original);
+Result<DisconnectedFile> removeCodexConfig(std::string_view current, const OriginalFile& original,
+                                 const OurSettings& ours = {});
+Result<DisconnectedFile> removeGrokConfig(std::string_view current, const OriginalFile& original,
+                                 const OurSettings& ours = {});
 
 }  // namespace tovi

@@ -104,12 +104,14 @@ Result<DisconnectedFile> removeWriterEntries(std::string_view current, const Ori
 }  // namespace
 
 Result<DisconnectedFile> removeOpenClawYAML(std::string_view current,
-                                            const OriginalFile& original) {
+                                            const OriginalFile& original,
+    const OurSettings&) {
     return removeWriterEntries(current, original, openClawYAMLNames());
 }
 
 Result<DisconnectedFile> removeHermesConfig(std::string_view current,
-                                            const OriginalFile& original) {
+                                            const OriginalFile& original,
+    const OurSettings&) {
     return removeWriterEntries(current, original, hermesNames());
 }
 

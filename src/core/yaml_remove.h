@@ -5,10 +5,13 @@
 
 #include "core/error.h"
 #include "core/original_file.h"
+#include "core/our_settings.h"
 
 namespace tovi {
 
-Result<DisconnectedFile> removeOpenClawYAML(std::string_view current, const OriginalFile& original);
-Result<DisconnectedFile> removeHermesConfig(std::string_view current, const OriginalFile& original);
+Result<DisconnectedFile> removeOpenClawYAML(std::string_view current, const OriginalFile& original,
+                                 const OurSettings& ours = {});
+Result<DisconnectedFile> removeHermesConfig(std::string_view current, const OriginalFile& original,
+                                 const OurSettings& ours = {});
 
 }  // namespace tovi

@@ -36,6 +36,9 @@ class DisconnectTest : public AgentProfileTest {
     // step's copy apart from the next one's.
     static void nextMillisecond() { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
 
+    // What connect wrote: the test's gateway and key.
+    static OurSettings ours() { return {{kRoot}, {kKey}}; }
+
     Status connect(const char* agent) {
         nextMillisecond();
         return configureAgent(agent, kKey, kRoot);
@@ -106,7 +109,7 @@ TEST_F(DisconnectTest, ConnectThenDisconnectLeavesTheUsersFilesAsTheyWere) {
         for (const UserFile& f : c.files) connected.push_back(dir.bytes(f.name));
 
         nextMillisecond();
-        const Status s = disconnectAgent(c.agent);
+        const Status s = disconnectAgent(c.agent, ours());
         EXPECT_TRUE(s) << s.text();
         for (size_t i = 0; i < c.files.size(); ++i) {
             const UserFile& f = c.files[i];
@@ -124,10 +127,10 @@ TEST_F(DisconnectTest, ConnectThenDisconnectLeavesTheUsersFilesAsTheyWere) {
 TEST_F(DisconnectTest, KeyVariableGoesWithTheLastConnectedFileThatNamesIt) {
     ASSERT_TRUE(connect("codex-cli"));
     ASSERT_TRUE(connect("grok"));
-    ASSERT_TRUE(disconnectAgent("codex-cli"));
+    ASSERT_TRUE(disconnectAgent("codex-cli", ours()));
     EXPECT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), kKey) << "Grok's file still names it";
     EXPECT_EQ(platform::lookupEnv("TOVIHUB_API_KEY"), kKey);
-    ASSERT_TRUE(disconnectAgent("grok"));
+    ASSERT_TRUE(disconnectAgent("grok", ours()));
     EXPECT_EQ(userEnvironmentValue(L"TOVIHUB_API_KEY"), std::nullopt);
     EXPECT_EQ(platform::lookupEnv("TOVIHUB_API_KEY"), std::nullopt);
 }
@@ -158,7 +161,7 @@ TEST_F(DisconnectTest, KeyVariableStaysWhileAnyAgentsFileNamesIt) {
         ASSERT_TRUE(platform::setUserEnv("TOVIHUB_API_KEY", kKey));
         ASSERT_TRUE(platform::setEnv("TOVIHUB_API_KEY", kKey));
         // The Claude Code disconnect has no file to work on; the variable check runs all the same.
-        const Status s = disconnectAgent("claude");
+        const Status s = disconnectAgent("claude", ours());
         EXPECT_TRUE(s) << s.text();
         const std::optional<std::string> expected =
             c.kept ? std::optional<std::string>(kKey) : std::nullopt;
@@ -197,14 +200,14 @@ TEST_F(DisconnectTest, AFileThatCannotBeWrittenIsLeftWithItsReasonWhileTheOthers
         nextMillisecond();
         if (c.readOnly) {
             ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
-            s = c.disconnect ? disconnectAgent("codex-cli") : restoreOriginalSettings("codex-cli");
+            s = c.disconnect ? disconnectAgent("codex-cli", ours()) : restoreOriginalSettings("codex-cli");
             SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
         } else {
             platform::unique_handle open(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                                      nullptr));
             ASSERT_TRUE(open);
-            s = c.disconnect ? disconnectAgent("codex-cli") : restoreOriginalSettings("codex-cli");
+            s = c.disconnect ? disconnectAgent("codex-cli", ours()) : restoreOriginalSettings("codex-cli");
         }
         EXPECT_EQ(s.text().rfind("config.toml не изменён: ", 0), 0u) << s.text();
         EXPECT_GT(s.text().size(), std::string("config.toml не изменён: ").size()) << "a reason";
@@ -324,7 +327,7 @@ TEST_F(DisconnectTest, WithoutBackupsNothingChanges) {
     EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), "theme = \"dark\"\n");
     EXPECT_TRUE(backupsOf("home\\.grok\\config.toml").empty());
     EXPECT_EQ(restoreOriginalSettings("Grok").text(), "неизвестное приложение");
-    EXPECT_EQ(disconnectAgent("Grok").text(), "неизвестное приложение");
+    EXPECT_EQ(disconnectAgent("Grok", ours()).text(), "неизвестное приложение");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
                                                 tovi::OriginalFile::unknown()};
         for (int i = 0; i < 2; ++i) {
             const std::string n = std::to_string(3 + i);
-            auto back = remove(*second, originals[i]);
+            auto back = remove(*second, originals[i], tovi::OurSettings{{root}, {key}});
             if (!back)
                 writeBytes(base.string() + ".refused" + n, back.error().text);
             else

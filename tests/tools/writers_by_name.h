@@ -46,7 +46,8 @@ inline const std::map<std::string, Writer>& writersByName() {
 
 // Every writer's inverse by the same name: (current text, the original) to what
 // disconnecting leaves.
-using Remover = Result<DisconnectedFile> (*)(std::string_view current, const OriginalFile& original);
+using Remover = Result<DisconnectedFile> (*)(std::string_view current, const OriginalFile& original,
+                                             const OurSettings& ours);
 
 inline const std::map<std::string, Remover>& removersByName() {
     static const std::map<std::string, Remover> table = {

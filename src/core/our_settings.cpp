@@ -1,0 +1,24 @@
+#include "core/our_settings.h"
+
+#include "build_settings.h"
+#include "core/agent_configured.h"
+
+namespace tovi {
+
+bool OurSettings::namesGateway(std::string_view address) const {
+    const std::string host = addressHostName(address);
+    if (host.empty()) return false;
+    if (host == addressHostName(settings::kDefaultGatewayRoot)) return true;
+    for (const std::string& root : gatewayRoots)
+        if (host == addressHostName(root)) return true;
+    return false;
+}
+
+bool OurSettings::isOurKey(std::string_view value) const {
+    if (value.empty()) return false;
+    for (const std::string& key : keys)
+        if (key == value) return true;
+    return false;
+}
+
+}  // namespace tovi
