@@ -84,7 +84,8 @@ void MainWindow::answerOriginalRead(const Agent& record, const ActivityLine& bef
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(original->savedAt.time_since_epoch());
     const std::optional<LocalTimestamp> savedAt = platform::localTimeOf(seconds.count());
-    const std::string question = restoreOriginalQuestion(record.Name, original->files, savedAt);
+    const std::string question =
+        restoreOriginalQuestion(record.Name, original->files, original->createdFiles, savedAt);
     // No is the default: this answer loses what the user changed since.
     const bool yes = MessageBoxW(hwnd_, platform::utf16(question).c_str(), kWindowTitle,
                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;

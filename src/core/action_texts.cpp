@@ -1,5 +1,6 @@
 #include "core/action_texts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/text.h"
@@ -79,20 +80,41 @@ std::string finishingText(std::span<const RunningAction> running) {
 }
 
 std::string restoreOriginalQuestion(std::string_view name, std::span<const std::string> files,
+                                    std::span<const std::string> createdFiles,
                                     const std::optional<LocalTimestamp>& savedAt) {
+    const auto created = [&](const std::string& file) {
+        return std::find(createdFiles.begin(), createdFiles.end(), file) != createdFiles.end();
+    };
+    std::string date;
+    if (savedAt) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " (%02d.%02d.%04d %02d:%02d)", savedAt->day, savedAt->month,
+                      savedAt->year, savedAt->hour, savedAt->minute);
+        date = buf;
+    }
+    std::string returned;
+    for (const std::string& file : files) {
+        if (created(file)) continue;
+        returned += file;
+        returned += '\n';
+    }
+    std::string deleted;
+    for (const std::string& file : createdFiles) {
+        deleted += file;
+        deleted += '\n';
+    }
+
     std::string out = "Вернуть исходные настройки ";
     out += name;
-    out += "?\n\nФайлы вернутся к состоянию до первой записи tovi.hub";
-    if (savedAt) {
-        char date[64];
-        std::snprintf(date, sizeof date, " (%02d.%02d.%04d %02d:%02d)", savedAt->day,
-                      savedAt->month, savedAt->year, savedAt->hour, savedAt->minute);
-        out += date;
-    }
-    out += ":\n";
-    for (const std::string& file : files) {
-        out += file;
-        out += '\n';
+    out += "?\n\n";
+    // A file the Client created goes away instead of going back: the user is told
+    // so apart, not among the files that "return".
+    if (!returned.empty()) {
+        out += "Файлы вернутся к состоянию до первой записи tovi.hub" + date + ":\n" + returned;
+        if (!deleted.empty()) out += "\nБудут удалены (их не было до первой записи):\n" + deleted;
+    } else {
+        out += "Будут удалены файлы, которых не было до первой записи tovi.hub" + date + ":\n" +
+               deleted;
     }
     out +=
         "\nИзменения, сделанные в них после этого, будут потеряны. Текущие файлы сначала "

@@ -69,9 +69,11 @@ struct RunningAction {
 std::string finishingText(std::span<const RunningAction> running);
 
 // The question asked before the agent's files go back to the state saved at
-// savedAt (local time; without it the date is left out): the files, one full path
-// a line, what is lost and how to undo it.
+// savedAt (local time; without it the date is left out): the files that go back,
+// one full path a line; apart from them, those of createdFiles (files that did not
+// exist then, which the restore deletes); what is lost and how to undo it.
 std::string restoreOriginalQuestion(std::string_view name, std::span<const std::string> files,
+                                    std::span<const std::string> createdFiles,
                                     const std::optional<LocalTimestamp>& savedAt);
 
 // "Найдено приложений: 3 из 7".

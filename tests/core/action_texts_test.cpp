@@ -89,15 +89,19 @@ TEST(ActionTextsTest, RestoreOriginalQuestionNamesTheFilesTheDateAndTheWayBack) 
     const std::string tail =
         "\nИзменения, сделанные в них после этого, будут потеряны. Текущие файлы сначала "
         "сохраняются в резервную копию: их можно вернуть через «Восстановить конфигурацию».";
+    const std::string codexConfig = "C:\\Users\\Иван\\.codex\\config.toml";
+    const std::string codexAuth = "C:\\Users\\Иван\\.codex\\auth.json";
     struct Case {
         const char* name;
         std::vector<std::string> files;
+        std::vector<std::string> createdFiles;  // of files: they did not exist then
         std::optional<LocalTimestamp> savedAt;
         std::string text;
     };
     const Case cases[] = {
         {"Claude Code",
          {"C:\\Users\\Иван\\.claude\\settings.json", "C:\\Users\\Иван\\.claude.json"},
+         {},
          LocalTimestamp{2026, 3, 7, 9, 5, 59, 999},
          "Вернуть исходные настройки Claude Code?\n\nФайлы вернутся к состоянию до первой записи "
          "tovi.hub (07.03.2026 09:05):\nC:\\Users\\Иван\\.claude\\settings.json\n"
@@ -105,6 +109,7 @@ TEST(ActionTextsTest, RestoreOriginalQuestionNamesTheFilesTheDateAndTheWayBack) 
              tail},
         {"Grok Build",
          {"C:\\Users\\u\\.grok\\config.toml"},
+         {},
          LocalTimestamp{2026, 12, 31, 23, 59, 0, 0},
          "Вернуть исходные настройки Grok Build?\n\nФайлы вернутся к состоянию до первой записи "
          "tovi.hub (31.12.2026 23:59):\nC:\\Users\\u\\.grok\\config.toml\n" +
@@ -112,14 +117,39 @@ TEST(ActionTextsTest, RestoreOriginalQuestionNamesTheFilesTheDateAndTheWayBack) 
         // A moment the system could not put into local time leaves the date out.
         {"Hermes",
          {"C:\\h\\config.yaml"},
+         {},
          std::nullopt,
          "Вернуть исходные настройки Hermes?\n\nФайлы вернутся к состоянию до первой записи "
          "tovi.hub:\nC:\\h\\config.yaml\n" +
              tail},
+        // A file that connecting created does not "return": it is deleted, and said so apart.
+        {"Codex CLI",
+         {codexConfig, codexAuth},
+         {codexAuth},
+         LocalTimestamp{2026, 3, 7, 9, 5, 0, 0},
+         "Вернуть исходные настройки Codex CLI?\n\nФайлы вернутся к состоянию до первой записи "
+         "tovi.hub (07.03.2026 09:05):\n" +
+             codexConfig + "\n\nБудут удалены (их не было до первой записи):\n" + codexAuth + "\n" +
+             tail},
+        {"Codex CLI",
+         {codexConfig, codexAuth},
+         {codexConfig, codexAuth},
+         LocalTimestamp{2026, 3, 7, 9, 5, 0, 0},
+         "Вернуть исходные настройки Codex CLI?\n\nБудут удалены файлы, которых не было до "
+         "первой записи tovi.hub (07.03.2026 09:05):\n" +
+             codexConfig + "\n" + codexAuth + "\n" + tail},
+        {"Codex CLI",
+         {codexAuth},
+         {codexAuth},
+         std::nullopt,
+         "Вернуть исходные настройки Codex CLI?\n\nБудут удалены файлы, которых не было до "
+         "первой записи tovi.hub:\n" +
+             codexAuth + "\n" + tail},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(restoreOriginalQuestion(c.name, c.files, c.savedAt), c.text);
+        SCOPED_TRACE(::testing::Message() << c.name << ", created " << c.createdFiles.size()
+                                          << (c.savedAt ? "" : ", no date"));
+        EXPECT_EQ(restoreOriginalQuestion(c.name, c.files, c.createdFiles, c.savedAt), c.text);
     }
 }
 

@@ -387,6 +387,43 @@ TEST_F(ClientAgentsTest, ReturnsGrokToItsOriginalSettingsAfterAskingFirst) {
     EXPECT_NE(text(status(kGrok)).rfind("Подключено", 0), 0u) << text(status(kGrok));
 }
 
+// Connecting Codex created its auth.json: going back to the original settings
+// deletes it, and the question says so apart from the file that goes back.
+TEST_F(ClientAgentsTest, TheOriginalSettingsQuestionNamesTheFilesItDeletes) {
+    testing_support::ScopedRegistryValue apiKey(HKEY_CURRENT_USER, L"Environment",
+                                                L"TOVIHUB_API_KEY");
+    const std::filesystem::path config = profile_.home() / ".codex" / "config.toml";
+    const std::filesystem::path auth = profile_.home() / ".codex" / "auth.json";
+    const std::string original = "# мои настройки\nmodel = \"gpt-5\"\n";
+    writeFile(config, original);
+    start();
+    ASSERT_TRUE(run().waitForDetection());
+    ASSERT_NO_FATAL_FAILURE(connectKey());
+    click(run().row(kCodexCli, kRowConnect));
+    ASSERT_TRUE(waitForActivity("Codex CLI подключён"));
+    ASSERT_TRUE(std::filesystem::exists(auth));
+
+    click(run().row(kCodexCli, kRowMore));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuOriginal));
+    HWND box = waitForMessageBox(run().process().id(), "tovi.hub");
+    ASSERT_NE(box, nullptr);
+    const std::string question = messageBoxText(box);
+    const std::string deleted =
+        "Будут удалены (их не было до первой записи):\n" + pathText(auth) + "\n";
+    const size_t split = question.find(deleted);
+    ASSERT_NE(split, std::string::npos) << question;
+    const std::string returning = question.substr(0, split);
+    EXPECT_NE(returning.find("вернутся к состоянию до первой записи"), std::string::npos)
+        << question;
+    EXPECT_NE(returning.find(pathText(config)), std::string::npos) << question;
+    EXPECT_EQ(returning.find(pathText(auth)), std::string::npos) << question;
+    EXPECT_TRUE(saveScreenshot(box, screenshotFolder() / "client-original-settings.bmp").ok());
+    ASSERT_TRUE(answerMessageBox(box, kButtonYes));
+    ASSERT_TRUE(waitForActivity("Codex CLI: исходные настройки возвращены"));
+    EXPECT_EQ(readText(config), original);
+    EXPECT_FALSE(std::filesystem::exists(auth));
+}
+
 // Finding the original state lists the folder beside each of the agent's files;
 // on a roaming or network profile folder that takes long. The window answers
 // meanwhile, the row is busy (the keyboard moved off it and back, as for any
