@@ -262,6 +262,11 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, json_bytes(FULL_REPLY))
         if name in WARNING_ACCOUNTS:  # accounts the Client must warn about
             return self.reply(200, json_bytes(warning_account(name)))
+        if name == "endsin":  # the full account, valid for arg more seconds
+            ends = datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(
+                seconds=int(arg))
+            return self.reply(200, json_bytes(dict(
+                FULL_REPLY, expires_at=ends.strftime("%Y-%m-%dT%H:%M:%SZ"))))
         if name == "seq":  # the scenarios of arg ("|" between them) in turn, the last repeating
             steps = arg.split("|")
             with log_lock:

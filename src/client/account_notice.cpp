@@ -1,6 +1,8 @@
 // The account warning in its band above the key card, with the button that opens
 // the seller's page, the warning colour of the figure it concerns, and the note
 // beside figures that a failed automatic refresh left in place.
+#include <optional>
+
 #include "client/ids.h"
 #include "client/main_window.h"
 #include "client/window_text.h"
@@ -42,6 +44,11 @@ void MainWindow::createAccountNotice() {
 
 void MainWindow::placeAccountNotice(const ClientLayout& L) {
     const bool warned = shownWarning_.alert != AccountAlert::none;
+    // A hidden button with the keyboard leaves Tab nothing to move from, as a disabled one.
+    if (!warned) {
+        const HWND leaving[] = {warningButton_};
+        handFocusOn(leaving);
+    }
     moveOrHide(warningLabel_, L.warningText, warned);
     moveOrHide(warningButton_, L.warningAction, warned);
     moveOrHide(staleLabel_, L.staleNote, staleShown_);
@@ -78,22 +85,26 @@ void MainWindow::recolourFigures(bool greyed) {
 }
 
 void MainWindow::showAccountCard(const AccountCard& card) {
+    const bool wasStale = staleShown_;
+    staleShown_ = false;
+    figuresShown_ = true;
+    showWarning(card, wasStale);
+}
+
+void MainWindow::showWarning(const AccountCard& card, bool relayout) {
     const bool flash =
         flashForWarning(shownWarning_.alert, card.warning.alert, GetForegroundWindow() == hwnd_);
     const bool bandChanged =
         (shownWarning_.alert == AccountAlert::none) != (card.warning.alert == AccountAlert::none);
-    const bool wasStale = staleShown_;
     shownWarning_ = card.warning;
-    staleShown_ = false;
-    figuresShown_ = true;
     setText(warningLabel_, card.warning.text);
     setStaticVisual(warningLabel_, theme_.brushCard(), kColorCard, kColorWarning);
     if (!card.actionCaption.empty()) {
         setText(warningButton_, card.actionCaption);
         InvalidateRect(warningButton_, nullptr, FALSE);
     }
-    recolourFigures(false);
-    if (bandChanged || wasStale) layoutControls();
+    recolourFigures(staleShown_);
+    if (bandChanged || relayout) layoutControls();
     if (flash) {
         // Until the user brings the window to the front.
         FLASHWINFO info{};
@@ -102,6 +113,17 @@ void MainWindow::showAccountCard(const AccountCard& card) {
         info.dwFlags = FLASHW_TRAY | FLASHW_TIMERNOFG;
         FlashWindowEx(&info);
     }
+}
+
+void MainWindow::ageShownWarning() {
+    if (!figuresShown_ || !figuresReply_) return;
+    const std::optional<AccountCard> card = cardAtLaterMoment(
+        *figuresReply_, figuresKey_, shownWarning_, utcSecondsNow(), platform::localTimeOf);
+    if (!card) return;
+    // The balance figure follows the warning beside it (a key without a limit).
+    setFigure(balanceLabel_, card->view.balance);
+    relayoutForMessages();
+    showWarning(*card, false);
 }
 
 void MainWindow::showStaleFigures(const std::string& reason) {
@@ -120,6 +142,7 @@ void MainWindow::clearAccountNotice() {
     shownWarning_ = {};
     staleShown_ = false;
     figuresShown_ = false;
+    figuresReply_.reset();
     recolourFigures(false);
     if (hadBand || wasStale) layoutControls();
 }

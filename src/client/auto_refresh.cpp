@@ -49,7 +49,11 @@ void MainWindow::noteStatusReply() {
 }
 
 LRESULT MainWindow::onTimer(WPARAM wParam) {
-    if (wParam == kStatusTimerId) refreshAutomatically(RefreshTrigger::timer);
+    if (wParam != kStatusTimerId) return 0;
+    // Before the query, which may fail or hang: the shown reply's warning follows
+    // the clock either way.
+    ageShownWarning();
+    refreshAutomatically(RefreshTrigger::timer);
     return 0;
 }
 

@@ -25,8 +25,9 @@ bool MainWindow::anyAgentBusy() const {
 void MainWindow::disableAllControls() {
     // Buttons and the entry box only: a disabled label would grey the line that
     // says what the window waits for.
-    for (const auto& [button, kind] : buttonKinds_) EnableWindow(button, FALSE);
-    EnableWindow(keyEdit_, FALSE);
+    std::vector<HWND> controls{keyEdit_};
+    for (const auto& [button, kind] : buttonKinds_) controls.push_back(button);
+    enableControls(controls, false);
     // The keyboard stays in the window (Alt+F4, Alt+Space).
     SetFocus(hwnd_);
 }

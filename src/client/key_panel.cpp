@@ -17,6 +17,12 @@
 
 namespace tovi::client {
 
+std::int64_t utcSecondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string MainWindow::currentKey() const {
     std::string key = trimSpace(getText(keyEdit_));
     if (!key.empty()) return key;
@@ -124,10 +130,7 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
 void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record,
                              const std::string& key) {
     if (!record) return;
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
-    const AccountCard card = accountCard(*record, key, now, platform::localTimeOf);
+    const AccountCard card = accountCard(*record, key, utcSecondsNow(), platform::localTimeOf);
     const AccountView& view = card.view;
     showStateLine(view.state.text, view.state.tone == PanelTone::error);
     setKeyDetail(view.detail);
@@ -137,6 +140,7 @@ void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record,
     setText(expiryLabel_, view.expiry);
     relayoutForMessages();  // a figure in words may take a second line
     figuresKey_ = key;
+    figuresReply_ = *record;
     figuresTime_ = platform::localTimeNow();
     showAccountCard(card);
     noteStatusReply();

@@ -4,8 +4,11 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +44,20 @@ struct AgentRow {
     bool connected = false;  // as its last detection found it
 };
 
+// The keyboard focus handed on from a control being turned off.
+struct FocusMove {
+    HWND from = nullptr;  // the control that had it
+    HWND to = nullptr;    // where it went: the next enabled tab stop, or the window
+};
+
 // What a row button or row menu item means.
 struct AgentButton {
     std::string agentID;
     AgentAction action;
 };
+
+// The system clock as seconds since 1970-01-01 UTC, as the account card reads it.
+std::int64_t utcSecondsNow();
 
 class MainWindow {
   public:
@@ -150,6 +162,12 @@ class MainWindow {
     void placeAccountNotice(const ClientLayout& layout);
     void paintAccountNotice(HDC dc);
     void showAccountCard(const AccountCard& card);
+    // The band, its button and the figure colours for card's warning; the figures
+    // stay as they are (greyed when stale).
+    void showWarning(const AccountCard& card, bool relayout);
+    // The warning of the figures shown, made again for now: it follows the clock
+    // even while no refresh brings a newer reply.
+    void ageShownWarning();
     void showStaleFigures(const std::string& reason);
     void clearAccountNotice();
     void recolourFigures(bool greyed);
@@ -181,8 +199,15 @@ class MainWindow {
     void disableAllControls();
     void closeWhenActionsEnd();
 
-    // The keyboard focus around a busy row.
-    void moveFocusOffRow(const AgentRow& row);
+    // Every control the window turns on or off goes through here: one that has the
+    // keyboard hands it first to the next enabled tab stop (the window itself when
+    // there is none), so that Tab and Shift+Tab keep working. Returns the hand-over;
+    // empty when the focus did not move.
+    FocusMove enableControls(std::initializer_list<HWND> controls, bool enabled);
+    FocusMove enableControls(std::span<const HWND> controls, bool enabled);
+    FocusMove handFocusOn(std::span<const HWND> leaving);
+    // The keyboard back where a hand-over took it from, unless the user has moved it since.
+    void giveFocusBack(const FocusMove& moved);
     void returnFocusToRow(const std::string& agentID);
 
     HWND hwnd_ = nullptr;
@@ -222,12 +247,8 @@ class MainWindow {
     std::map<std::string, RunningAction, std::less<>> runningActions_;  // by agent ID
     bool closing_ = false;  // the user closed the window; it waits for runningActions_
     // A row whose button had the keyboard when it became busy: that button, and
-    // the control the keyboard was moved to.
-    struct MovedFocus {
-        HWND rowButton = nullptr;
-        HWND movedTo = nullptr;
-    };
-    std::map<std::string, MovedFocus, std::less<>> rowFocus_;
+    // the control the keyboard was handed to.
+    std::map<std::string, FocusMove, std::less<>> rowFocus_;
     RowFreshness rowFreshness_;
     platform::unique_hicon bigIcon_, smallIcon_;
     HWND focusBeforeDeactivation_ = nullptr;
@@ -238,6 +259,8 @@ class MainWindow {
     bool staleShown_ = false;      // they are greyed: the last automatic refresh failed
     std::string figuresKey_;       // the key the figures are about
     LocalTimestamp figuresTime_;   // when their reply arrived, local time
+    // That reply: its warning is made again as the clock moves on.
+    std::optional<keyStatusResponse> figuresReply_;
     // Steady seconds of the last reply of any kind.
     std::optional<std::int64_t> lastReplyAt_;
     bool autoQueryRunning_ = false;
@@ -247,7 +270,7 @@ class MainWindow {
         std::string key;
     };
     std::optional<WaitingFlow> waitingFlow_;
-    HWND keyFocusBeforeBusy_ = nullptr;  // where the keyboard was when a key task began
+    FocusMove keyFocus_;  // where the keyboard was when a key task began, and went
 };
 
 }  // namespace tovi::client

@@ -13,13 +13,6 @@
 
 namespace tovi::client {
 
-namespace {
-
-// More than the window's controls: a walk of the tab order ends within it.
-constexpr int kMaxTabSteps = 256;
-
-}  // namespace
-
 void MainWindow::showInline(std::string_view text, bool isError) {
     setText(inlineLabel_, text);
     if (text.empty()) {
@@ -41,67 +34,32 @@ void MainWindow::showActivity(std::string_view text, bool isError) {
 
 void MainWindow::setKeyBusy(bool busy) {
     keyBusy_ = busy;
-    HWND focus = GetFocus();
-    // A keyboard user who connected with Enter gets the entry box back afterwards.
-    if (busy)
-        keyFocusBeforeBusy_ =
-            (focus == keyEdit_ || focus == connectKeyButton_ || focus == refreshButton_) ? focus
-                                                                                         : nullptr;
     // A closed window waiting for agent actions keeps every control off.
-    EnableWindow(connectKeyButton_, !busy && !closing_);
-    EnableWindow(refreshButton_, !busy && !closing_);
-    EnableWindow(keyEdit_, !busy && !closing_);
-    if (!busy && keyFocusBeforeBusy_ && (!focus || focus == hwnd_) && GetActiveWindow() == hwnd_) {
-        SetFocus(keyFocusBeforeBusy_);
+    const FocusMove moved =
+        enableControls({connectKeyButton_, refreshButton_, keyEdit_}, !busy && !closing_);
+    // A keyboard user who connected with Enter gets the entry box back afterwards.
+    if (busy && moved.from) keyFocus_ = moved;
+    if (!busy) {
+        giveFocusBack(keyFocus_);
+        keyFocus_ = {};
     }
-    if (!busy) keyFocusBeforeBusy_ = nullptr;
 }
 
 void MainWindow::setAgentBusy(const std::string& agentID, bool busy) {
     agentBusy_[agentID] = busy;
     const AgentRow* row = findRow(agentID);
     if (!row) return;
-    // Disabling the focused button would leave the keyboard focus nowhere.
-    if (busy) moveFocusOffRow(*row);
-    for (HWND button : {row->connect, row->launch, row->install, row->more}) {
-        EnableWindow(button, !busy && !closing_);
-    }
-}
-
-void MainWindow::moveFocusOffRow(const AgentRow& row) {
-    const HWND buttons[] = {row.connect, row.launch, row.install, row.more};
-    const auto onRow = [&](HWND control) {
-        return std::find(std::begin(buttons), std::end(buttons), control) != std::end(buttons);
-    };
-    HWND focus = GetFocus();
-    if (!focus || !onRow(focus)) return;
-    // The next control Tab would reach that stays enabled: past the row's own buttons.
-    HWND next = focus;
-    for (int step = 0; step < kMaxTabSteps; ++step) {
-        next = GetNextDlgTabItem(hwnd_, next, FALSE);
-        if (!next || next == focus) {
-            next = nullptr;
-            break;
-        }
-        if (!onRow(next)) break;
-    }
-    rowFocus_[row.agentID] = MovedFocus{focus, next};
-    SetFocus(next ? next : hwnd_);
+    const FocusMove moved =
+        enableControls({row->connect, row->launch, row->install, row->more}, !busy && !closing_);
+    if (busy && moved.from) rowFocus_[agentID] = moved;
 }
 
 void MainWindow::returnFocusToRow(const std::string& agentID) {
     const auto found = rowFocus_.find(agentID);
     if (found == rowFocus_.end()) return;
-    const MovedFocus moved = found->second;
+    const FocusMove moved = found->second;
     rowFocus_.erase(found);
-    if (closing_ || !IsWindowEnabled(moved.rowButton)) return;
-    HWND parked = moved.movedTo ? moved.movedTo : hwnd_;
-    // Only when the user has left the keyboard where the row put it.
-    if (GetActiveWindow() != hwnd_) {
-        if (focusBeforeDeactivation_ == parked) focusBeforeDeactivation_ = moved.rowButton;
-        return;
-    }
-    if (GetFocus() == parked) SetFocus(moved.rowButton);
+    giveFocusBack(moved);
 }
 
 bool MainWindow::agentBusy(const std::string& agentID) const {
@@ -136,7 +94,9 @@ void MainWindow::updateAgentRow(const agents::AgentState& state) {
     relayoutForMessages();
     setText(row->install, view.installCaption);
     InvalidateRect(row->install, nullptr, FALSE);
-    EnableWindow(row->launch, view.launchable && !agentBusy(state.Agent.ID) && !closing_);
+    // The start-up detection turns off «Запустить» of an agent it did not find,
+    // perhaps while the user's keyboard is on it.
+    enableControls({row->launch}, view.launchable && !agentBusy(state.Agent.ID) && !closing_);
 }
 
 void MainWindow::refreshAgentsAsync() {

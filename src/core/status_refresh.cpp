@@ -27,6 +27,15 @@ FiguresAfterRefresh figuresAfterRefresh(RefreshOrigin origin, bool succeeded, bo
     return FiguresAfterRefresh::showDashes;
 }
 
+std::optional<AccountCard> cardAtLaterMoment(const keyStatusResponse& reply, std::string_view key,
+                                             const AccountWarning& shown,
+                                             std::int64_t nowUtcSeconds,
+                                             const ToLocalTime& toLocal) {
+    AccountCard card = accountCard(reply, key, nowUtcSeconds, toLocal);
+    if (card.warning.alert == shown.alert && card.warning.text == shown.text) return std::nullopt;
+    return card;
+}
+
 bool flashForWarning(AccountAlert before, AccountAlert after, bool windowInFront) {
     return !windowInFront && after != AccountAlert::none && after != before;
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "core/account_card.h"
 #include "core/account_warning.h"
 #include "core/backup_names.h"
 
@@ -54,6 +56,16 @@ enum class FiguresAfterRefresh {
 // What a finished refresh does to the figures: an automatic one that fails never
 // replaces good figures with dashes.
 FiguresAfterRefresh figuresAfterRefresh(RefreshOrigin origin, bool succeeded, bool figuresShown);
+
+// The card of the reply the figures come from, made again at a later moment: the
+// same reply warns differently as the clock moves on ("Истекает сегодня в 21:00"
+// becomes "Срок действия ключа истёк" at 21:00, "завтра" becomes "сегодня" after
+// midnight), also while every refresh fails and no newer reply comes. Nothing when
+// its warning still reads as the shown one.
+std::optional<AccountCard> cardAtLaterMoment(const keyStatusResponse& reply, std::string_view key,
+                                             const AccountWarning& shown,
+                                             std::int64_t nowUtcSeconds,
+                                             const ToLocalTime& toLocal);
 
 // Whether the taskbar button should flash: the reply brought a warning that was not
 // shown before, while the window is not in front.

@@ -597,6 +597,28 @@ TEST_F(ClientAgentsTest, EnterOnARowButtonKeepsTheKeyboardInTheWindow) {
     }
 }
 
+// The start-up detection turns off «Запустить» of an agent it did not find. A
+// keyboard user who was on that button meanwhile keeps the keyboard in the window:
+// it goes on to the next button, and Tab goes on from there.
+TEST_F(ClientAgentsTest, AButtonTheDetectionTurnsOffHandsTheKeyboardOn) {
+    // The detection waits for Hermes' version: time to put the keyboard on the button.
+    profile_.configureStandin("hermes",
+                              {{"--version", {{"stdout", "Hermes 1.0\n"}, {"sleep_ms", 3000}}}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return run().focused() == run().control(kKeyEdit); }));
+    HWND launch = run().row(kChatGpt, kRowLaunch);
+    ASSERT_TRUE(isEnabled(launch));
+    // The window may still be taking its activation, which puts the keyboard in the entry.
+    ASSERT_TRUE(waitUntil([&] { return focus(launch) && run().focused() == launch; }));
+    ASSERT_TRUE(run().textOf(kActivity).rfind("Найдено", 0) != 0) << "detected too early";
+    ASSERT_TRUE(run().waitForDetection());
+    ASSERT_FALSE(isEnabled(launch));  // ChatGPT Desktop is not installed here
+    EXPECT_EQ(run().focused(), run().row(kChatGpt, kRowInstall)) << text(run().focused());
+    pressKey(run().focused(), VK_TAB);
+    EXPECT_TRUE(waitUntil([&] { return run().focused() == run().row(kChatGpt, kRowMore); }))
+        << "focus on " << text(run().focused());
+}
+
 // A version probe of the start-up detection dies with the Client, not at its
 // deadline, which no thread of the Client keeps any more.
 TEST_F(ClientAgentsTest, ClosingDuringTheStartUpDetectionEndsItsProbe) {

@@ -132,6 +132,39 @@ TEST_F(ClientKeyTest, RefusedKeyLeavesTheStoredOneAndFailedRefreshClearsTheFigur
     second.close();
 }
 
+// Enter in the entry box connects; while the check runs the entry and its buttons
+// are off, and the keyboard waits on the next control that can take it (Tab goes on
+// from there), then comes back to the entry.
+TEST_F(ClientKeyTest, TheKeyboardStaysInTheWindowWhileTheKeyIsChecked) {
+    profile_.setScenario("hang:4");
+    ClientRun run(profile_);
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(setText(run.control(kKeyEdit), kDevKey));
+    ASSERT_TRUE(focus(run.control(kKeyEdit)));
+    pressKey(run.control(kKeyEdit), VK_RETURN);
+    ASSERT_TRUE(waitUntil([&] { return !isEnabled(run.control(kKeyEdit)); }));
+    EXPECT_EQ(run.focused(), run.control(kShowKey)) << text(run.focused());
+    pressKey(run.focused(), VK_TAB);
+    // «Подключить ключ» and «Обновить» are off: Tab passes them.
+    EXPECT_TRUE(waitUntil([&] { return run.focused() == run.control(kTelegram); }))
+        << "focus on " << text(run.focused());
+    // The user has moved the keyboard meanwhile: it stays where the user put it.
+    ASSERT_TRUE(
+        waitUntil([&] { return isEnabled(run.control(kKeyEdit)); }, std::chrono::seconds(20)));
+    EXPECT_EQ(run.focused(), run.control(kTelegram)) << text(run.focused());
+
+    // Left where it was handed, it comes back to the entry.
+    ASSERT_TRUE(focus(run.control(kKeyEdit)));
+    pressKey(run.control(kKeyEdit), VK_RETURN);
+    ASSERT_TRUE(waitUntil([&] { return !isEnabled(run.control(kKeyEdit)); }));
+    EXPECT_EQ(run.focused(), run.control(kShowKey)) << text(run.focused());
+    ASSERT_TRUE(
+        waitUntil([&] { return isEnabled(run.control(kKeyEdit)); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil([&] { return run.focused() == run.control(kKeyEdit); }))
+        << "focus on " << text(run.focused());
+    run.close();
+}
+
 TEST_F(ClientKeyTest, ClosingWhileTheGatewayHangsEndsTheProgram) {
     profile_.setScenario("hang:25");
     ClientRun run(profile_);

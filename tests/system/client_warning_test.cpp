@@ -209,6 +209,44 @@ TEST_F(ClientAutoRefreshTest, TheUsersRefreshWaitsForTheAutomaticOne) {
     run.close();
 }
 
+// A refresh that ends the warning hides its button; a keyboard user who was on it
+// goes on to the key entry below, and Tab goes on from there.
+TEST_F(ClientAutoRefreshTest, AWarningButtonThatGoesHandsTheKeyboardOn) {
+    profile_.setScenario("seq:low|low|low|full");
+    ClientRun run(profile_);
+    ASSERT_TRUE(run.ok());
+    connect(run);
+    ASSERT_TRUE(isVisible(run.control(kWarningAction)));
+    ASSERT_TRUE(focus(run.control(kWarningAction)));
+    ASSERT_TRUE(waitUntil([&] { return !isVisible(run.control(kWarningAction)); }, seconds(20)));
+    EXPECT_EQ(run.focused(), run.control(kKeyEdit)) << text(run.focused());
+    pressKey(run.focused(), VK_TAB);
+    EXPECT_TRUE(waitUntil([&] { return run.focused() == run.control(kShowKey); }))
+        << "focus on " << text(run.focused());
+    run.close();
+}
+
+// While every refresh fails, the kept figures' reply still ages: the end of validity
+// it names comes and the band says so, although no reply since has said it.
+TEST_F(ClientAutoRefreshTest, TheWarningFollowsTheClockWhileRefreshesFail) {
+    profile_.setScenario("seq:endsin:15|message:503,шлюз на обслуживании");
+    ClientRun run(profile_);
+    ASSERT_TRUE(run.ok());
+    connect(run);
+    EXPECT_TRUE(std::regex_match(run.textOf(kWarningText),
+                                 std::regex(R"(Истекает (сегодня|завтра) в \d\d:\d\d)")))
+        << run.textOf(kWarningText);
+    ASSERT_TRUE(waitUntil([&] { return isVisible(run.control(kStaleNote)); }, seconds(20)));
+    EXPECT_TRUE(waitForText(run.control(kWarningText), "Срок действия ключа истёк", seconds(40)))
+        << run.textOf(kWarningText);
+    expectWarning(run, "Срок действия ключа истёк", "Продлить ключ");
+    // Still the old reply's figures, greyed: no refresh has succeeded.
+    EXPECT_TRUE(isVisible(run.control(kStaleNote)));
+    EXPECT_EQ(run.textOf(kBalance), "$37.50");
+    EXPECT_TRUE(saveScreenshot(run.window(), screenshotFolder() / "client-warning-aged.bmp").ok());
+    run.close();
+}
+
 TEST_F(ClientWarningTest, Screenshots) {
     profile_.setScenario("nolimitlow");
     ClientRun run(profile_);
