@@ -19,6 +19,24 @@ namespace {
 using Path = std::vector<std::string>;
 using Fate = TomlLineFate::Kind;
 
+// Whether a written key's line holds what connect writes there: the fixed value
+// (however the string is spelled), an address that names one of our gateways, or
+// one of our keys.
+bool isConnectsValue(const TomlWrittenValue& written, std::string_view line,
+                     const OurSettings& ours) {
+    const std::optional<std::string> text = tomlStringValue(line);
+    switch (written.kind) {
+        case TomlWrittenValue::Kind::address:
+            return text && ours.namesGateway(*text);
+        case TomlWrittenValue::Kind::key:
+            return text && ours.isOurKey(*text);
+        case TomlWrittenValue::Kind::fixed:
+            if (text) return quotedString(*text) == written.text;
+            return tomlValueText(line) == std::optional<std::string_view>(written.text);
+    }
+    return false;
+}
+
 // A text split into lines, scanned, and every line sorted as connect sorts it.
 class SortedToml {
   public:
@@ -30,6 +48,32 @@ class SortedToml {
         if (!fates) return fates.error();
         fates_ = std::move(*fates);
         return {};
+    }
+
+    // A written key whose value the user changed after connecting is the user's: it
+    // stays where it stands (a top-level key) or in its table (carried with the
+    // user's other keys of the table). Only for the current text: in an original,
+    // every written key is what connect replaced.
+    void keepUsersValues(const std::vector<TomlOwnedTable>& owned, const OurSettings& ours) {
+        const auto sections = this->sections();
+        for (std::size_t i = 0; i < scan_.size(); ++i) {
+            const TomlLine& line = scan_[i];
+            const Fate kind = fates_[i].kind;
+            if (line.kind != TomlLineKind::key || line.name.size() != 1) continue;
+            if (kind != Fate::own && kind != Fate::dropped) continue;
+            for (std::size_t t = 0; t < owned.size(); ++t) {
+                if (sections[i] != owned[t].path || (kind == Fate::own && fates_[i].table != t))
+                    continue;
+                const auto& keys = owned[t].keys;
+                const auto at = std::find(keys.begin(), keys.end(), line.name[0]);
+                if (at == keys.end() || owned[t].values.empty()) continue;
+                const auto& written = owned[t].values[static_cast<std::size_t>(at - keys.begin())];
+                if (isConnectsValue(written, lines()[i], ours)) continue;
+                const TomlLineFate users =
+                    kind == Fate::own ? TomlLineFate{Fate::carried, t} : TomlLineFate{Fate::kept};
+                for (std::size_t k = i; k <= line.lastLine; ++k) fates_[k] = users;
+            }
+        }
     }
 
     const std::vector<std::string_view>& lines() const { return split_.lines(); }
@@ -368,29 +412,35 @@ std::string assemble(const SortedToml& current, const UserLines& user, const Sor
     return text;
 }
 
+// A text that holds nothing of ours (no marker, no provider table, no mention of
+// the key's variable) stays byte for byte, whatever the original.
 Result<DisconnectedFile> removeToml(std::string_view currentText, const OriginalFile& original,
-                                    const std::vector<TomlOwnedTable>& owned) {
+                                    const std::vector<TomlOwnedTable>& owned,
+                                    const OurSettings& ours) {
     SortedToml current(currentText);
     if (Status sorted = current.sort(owned); !sorted) return sorted.error();
-    const UserLines user = userLines(current, owned.size());
     // The last owned table is the provider table, the one that names the gateway.
     const Path& provider = owned.back().path;
     const bool absent = original.state == OriginalFile::State::absent;
+    // Without our marker and provider nothing in the text is known to be ours: the
+    // keys a connect would write are the user's own there.
+    if (!writtenByConnect(current) && !namesProvider(current, provider))
+        return DisconnectedFile{std::string(currentText),
+                                absent && trimSpaceView(currentText).empty()};
+    current.keepUsersValues(owned, ours);
+    const UserLines user = userLines(current, owned.size());
     std::optional<SortedToml> before;
     bool givesValues = false;
     if (original.state == OriginalFile::State::present) {
         before.emplace(original.text);
+        // An original a connect wrote (this file itself, when no backup is older than
+        // the first connect) holds our values, not the user's: it gives nothing back.
         if (before->sort(owned) && !writtenByConnect(*before)) {
             if (sameUserPart(current, user, *before, userLines(*before, owned.size())))
                 return DisconnectedFile{original.text};
             givesValues = !namesProvider(*before, provider);
         }
     }
-    // Without our marker and provider nothing in the text is known to be ours: the
-    // keys a connect would write are the user's own there.
-    if (!writtenByConnect(current) && !namesProvider(current, provider))
-        return DisconnectedFile{std::string(currentText),
-                                absent && trimSpaceView(currentText).empty()};
     const std::vector<Restored> restored =
         givesValues ? restorable(*before, owned) : std::vector<Restored>{};
     DisconnectedFile out{assemble(current, user, before ? &*before : nullptr, restored, owned)};
@@ -401,13 +451,13 @@ Result<DisconnectedFile> removeToml(std::string_view currentText, const Original
 }  // namespace
 
 Result<DisconnectedFile> removeCodexConfig(std::string_view current, const OriginalFile& original,
-    const OurSettings&) {
-    return removeToml(current, original, codexOwnedTables());
+                                           const OurSettings& ours) {
+    return removeToml(current, original, codexOwnedTables(), ours);
 }
 
 Result<DisconnectedFile> removeGrokConfig(std::string_view current, const OriginalFile& original,
-    const OurSettings&) {
-    return removeToml(current, original, grokOwnedTables());
+                                          const OurSettings& ours) {
+    return removeToml(current, original, grokOwnedTables(), ours);
 }
 
 }  // namespace tovi
