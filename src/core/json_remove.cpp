@@ -61,6 +61,9 @@ struct Shape {
     // The gateway profile: the whole file is connect's, so it goes when nothing of
     // the user's is left and no user's file stood there before connect wrote ours.
     bool wholeFileIsOurs = false;
+    // Further places whose value, when connect's, shows that the text holds our
+    // settings (an address or key inside what a slot holds whole).
+    std::vector<Slot> signs = {};
 };
 
 // What tells connect's values from the user's: the file's shape and our gateways and keys.
@@ -255,27 +258,31 @@ bool unchangedSinceConnect(const JsonValue& current, const JsonValue& original,
     return true;
 }
 
-// Whether a text holds our settings: a value that only connect writes (our address,
-// our key, our provider, the profile's listing). The fixed values alone tell nothing:
-// the user may have set them too.
+// Whether a text holds our settings: our gateway's address, our key, or our profile
+// applied. Names alone tell nothing (a provider or listing named after us that an
+// earlier version left, pointing elsewhere), nor do the fixed values: the user may
+// have set them too.
 bool holdsOurSettings(const JsonValue& doc, const Owner& owner) {
-    for (const Slot& slot : owner.shape.slots) {
-        if (!slot.identifies) continue;
+    const auto sign = [&](const Slot& slot) {
         const JsonValue* value = valueAt(doc, slot.path);
-        if (value && isOurs(slot, owner, doc, *value)) return true;
-    }
+        return value && isOurs(slot, owner, doc, *value);
+    };
+    for (const Slot& slot : owner.shape.slots)
+        if (slot.identifies && sign(slot)) return true;
+    return std::any_of(owner.shape.signs.begin(), owner.shape.signs.end(), sign);
+}
+
+// Whether the current text holds anything to undo: our settings, or what connect
+// writes that is no sign of them in an original (claude_desktop_config.json's "3p";
+// our profile's listing in _meta.json, which must not outlive the profile).
+bool holdsAnythingOfOurs(const JsonValue& doc, const Owner& owner) {
+    if (holdsOurSettings(doc, owner)) return true;
     if (owner.shape.libraryEntries) {
         const JsonValue* entries = doc.find("entries");
         if (entries && entries->isArray() &&
             std::any_of(entries->asArray().begin(), entries->asArray().end(), isProfileListing))
             return true;
     }
-    return false;
-}
-
-// Whether the current text holds anything to undo.
-bool holdsAnythingOfOurs(const JsonValue& doc, const Owner& owner) {
-    if (holdsOurSettings(doc, owner)) return true;
     if (!owner.shape.fixedValueIsOurs) return false;
     return std::any_of(owner.shape.slots.begin(), owner.shape.slots.end(), [&](const Slot& slot) {
         const JsonValue* value = valueAt(doc, slot.path);
@@ -400,13 +407,22 @@ const Shape& openClawShape() {
         {
             // Earlier versions wrote the provider at the top level, where OpenClaw
             // refuses it; connect drops a top-level "providers" that holds nothing else.
-            {{"providers", "tovihub"}, Ownership::ourName, true, false},
+            {{"providers", "tovihub"}, Ownership::ourName, false, false},
             {{"providers"}, Ownership::dropped, false, false},
             {{"models", "mode"}, Ownership::exact},
-            {{"models", "providers", "tovihub"}, Ownership::ourName, true},
-            {{"agents", "defaults", "model", "primary"}, Ownership::ourModel, true},
+            {{"models", "providers", "tovihub"}, Ownership::ourName},
+            {{"agents", "defaults", "model", "primary"}, Ownership::ourModel},
         },
         openClawJSONValues("", ""),
+        false,
+        false,
+        false,
+        {
+            {{"models", "providers", "tovihub", "baseUrl"}, Ownership::address},
+            {{"models", "providers", "tovihub", "apiKey"}, Ownership::key},
+            {{"providers", "tovihub", "baseUrl"}, Ownership::address},
+            {{"providers", "tovihub", "apiKey"}, Ownership::key},
+        },
     };
     return shape;
 }

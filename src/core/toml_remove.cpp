@@ -50,11 +50,10 @@ class SortedToml {
         return {};
     }
 
-    // A written key whose value the user changed after connecting is the user's: it
-    // stays where it stands (a top-level key) or in its table (carried with the
-    // user's other keys of the table). Only for the current text: in an original,
-    // every written key is what connect replaced.
-    void keepUsersValues(const std::vector<TomlOwnedTable>& owned, const OurSettings& ours) {
+    // Every written key set in the form connect writes it (a one-part key in its own
+    // table, or at the top level): fn(line, what connect writes there, the table).
+    template <class Fn>
+    void forEachWrittenKey(const std::vector<TomlOwnedTable>& owned, Fn fn) const {
         const auto sections = this->sections();
         for (std::size_t i = 0; i < scan_.size(); ++i) {
             const TomlLine& line = scan_[i];
@@ -67,13 +66,35 @@ class SortedToml {
                 const auto& keys = owned[t].keys;
                 const auto at = std::find(keys.begin(), keys.end(), line.name[0]);
                 if (at == keys.end() || owned[t].values.empty()) continue;
-                const auto& written = owned[t].values[static_cast<std::size_t>(at - keys.begin())];
-                if (isConnectsValue(written, lines()[i], ours)) continue;
-                const TomlLineFate users =
-                    kind == Fate::own ? TomlLineFate{Fate::carried, t} : TomlLineFate{Fate::kept};
-                for (std::size_t k = i; k <= line.lastLine; ++k) fates_[k] = users;
+                fn(i, owned[t].values[static_cast<std::size_t>(at - keys.begin())], t);
             }
         }
+    }
+
+    // A written key whose value the user changed after connecting is the user's: it
+    // stays where it stands (a top-level key) or in its table (carried with the
+    // user's other keys of the table). Only for the current text: in an original,
+    // every written key is what connect replaced.
+    void keepUsersValues(const std::vector<TomlOwnedTable>& owned, const OurSettings& ours) {
+        std::vector<std::pair<std::size_t, TomlLineFate>> users;
+        forEachWrittenKey(owned, [&](std::size_t i, const TomlWrittenValue& written, std::size_t t) {
+            if (isConnectsValue(written, lines()[i], ours)) return;
+            users.emplace_back(i, fates_[i].kind == Fate::own ? TomlLineFate{Fate::carried, t}
+                                                              : TomlLineFate{Fate::kept});
+        });
+        for (const auto& [i, fate] : users)
+            for (std::size_t k = i; k <= scan_[i].lastLine; ++k) fates_[k] = fate;
+    }
+
+    // Whether a written key holds our gateway's address or our key.
+    bool holdsOurValues(const std::vector<TomlOwnedTable>& owned, const OurSettings& ours) const {
+        bool found = false;
+        forEachWrittenKey(owned, [&](std::size_t i, const TomlWrittenValue& written, std::size_t) {
+            if (written.kind != TomlWrittenValue::Kind::fixed &&
+                isConnectsValue(written, lines()[i], ours))
+                found = true;
+        });
+        return found;
     }
 
     const std::vector<std::string_view>& lines() const { return split_.lines(); }
@@ -142,9 +163,13 @@ bool sameUserPart(const SortedToml& a, const UserLines& ua, const SortedToml& b,
     return true;
 }
 
-// A text a connect wrote: our marker, or our variable's name in a value. As an
-// original it holds our values, not the user's.
-bool writtenByConnect(const SortedToml& text) {
+// A text that holds our settings: our marker, our variable's name in a value, or
+// our gateway's address or key where connect writes them. As an original it holds
+// our values, not the user's. A table named after us alone is no sign: the user's
+// own copy of it, or one an earlier version wrote for another address, is the user's.
+bool holdsOurSettings(const SortedToml& text, const std::vector<TomlOwnedTable>& owned,
+                      const OurSettings& ours) {
+    if (text.holdsOurValues(owned, ours)) return true;
     for (std::size_t i = 0; i < text.lines().size(); ++i) {
         if (text.isMarker(i)) return true;
         const auto kind = text.scan(i).kind;
@@ -412,8 +437,7 @@ std::string assemble(const SortedToml& current, const UserLines& user, const Sor
     return text;
 }
 
-// A text that holds nothing of ours (no marker, no provider table, no mention of
-// the key's variable) stays byte for byte, whatever the original.
+// A text that holds nothing of ours stays byte for byte, whatever the original.
 Result<DisconnectedFile> removeToml(std::string_view currentText, const OriginalFile& original,
                                     const std::vector<TomlOwnedTable>& owned,
                                     const OurSettings& ours) {
@@ -422,9 +446,9 @@ Result<DisconnectedFile> removeToml(std::string_view currentText, const Original
     // The last owned table is the provider table, the one that names the gateway.
     const Path& provider = owned.back().path;
     const bool absent = original.state == OriginalFile::State::absent;
-    // Without our marker and provider nothing in the text is known to be ours: the
-    // keys a connect would write are the user's own there.
-    if (!writtenByConnect(current) && !namesProvider(current, provider))
+    // Without our settings nothing in the text is known to be ours: the keys a
+    // connect would write are the user's own there.
+    if (!holdsOurSettings(current, owned, ours))
         return DisconnectedFile{std::string(currentText),
                                 absent && trimSpaceView(currentText).empty()};
     current.keepUsersValues(owned, ours);
@@ -435,7 +459,7 @@ Result<DisconnectedFile> removeToml(std::string_view currentText, const Original
         before.emplace(original.text);
         // An original a connect wrote (this file itself, when no backup is older than
         // the first connect) holds our values, not the user's: it gives nothing back.
-        if (before->sort(owned) && !writtenByConnect(*before)) {
+        if (before->sort(owned) && !holdsOurSettings(*before, owned, ours)) {
             if (sameUserPart(current, user, *before, userLines(*before, owned.size())))
                 return DisconnectedFile{original.text};
             givesValues = !namesProvider(*before, provider);
