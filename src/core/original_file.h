@@ -35,15 +35,17 @@ struct DisconnectedFile {
 // - a current text that its writer would refuse (to read, or to write over) is
 //   refused with the same error;
 // - a value is connect's when it is what connect writes there: an address that names
-//   one of our gateways, one of our keys (or, in Claude Code's "env", a key beside an
-//   address of ours: connect writes them together), something named after us, or a
-//   fixed value in a text that holds our settings. A value the user changed after
+//   one of our gateways, one of our keys (or, in the JSON files, a key in the object
+//   of an address of ours: connect writes them together), something named after us,
+//   or a fixed value in a text that holds our settings. A value the user changed after
 //   connecting is the user's and stays where it is;
-// - a text holds our settings when it holds an address or key of ours, our provider
-//   (or a model of it), our marker comment, our key variable's name, or our profile
-//   and its listing; the fixed values alone tell nothing
-//   (the user may set them too). The one exception is claude_desktop_config.json,
-//   whose only value "3p" is taken as connect's in the current text;
+// - a text holds our settings when it holds an address or key of ours, our marker
+//   comment or our key variable's name, or applies our profile. Names alone are no
+//   sign (a table or provider named after us that points elsewhere is the user's copy
+//   or an earlier version's leftover), nor are the fixed values: the user may set them
+//   too. Two values count as ours in the current text though they mark no original:
+//   claude_desktop_config.json's "3p" (all connect writes there) and our profile's
+//   listing in _meta.json (it must not outlive the profile);
 // - a text that holds nothing of ours comes back byte for byte, whatever the
 //   original: so removing twice changes nothing more, and remove(text, unknown, ours)
 //   leaves text unchanged exactly when it holds nothing of ours;

@@ -26,9 +26,12 @@ Result<std::string> connect(Writer w, std::string_view text) {
 // What the agents layer passes: the gateway in use and the stored key.
 const OurSettings kOurs{{std::string(kRoot)}, {std::string(kKey)}};
 
+SettingsRemover removerOf(Writer w) {
+    return w == Writer::codex ? removeCodexConfig : removeGrokConfig;
+}
+
 Result<DisconnectedFile> disconnect(Writer w, std::string_view text, const OriginalFile& original) {
-    return w == Writer::codex ? removeCodexConfig(text, original, kOurs)
-                              : removeGrokConfig(text, original, kOurs);
+    return removerOf(w)(text, original, kOurs);
 }
 
 enum class Before { present, absent, unknown };
@@ -384,6 +387,7 @@ TEST(TomlRemove, AnOriginalWrittenByConnectGivesNothingBack) {
     for (const auto& c : cases) {
         auto earlier = connect(c.writer, c.user);
         ASSERT_TRUE(earlier);
+        EXPECT_TRUE(holdsOurSettings(removerOf(c.writer), *earlier, kOurs));
         auto current = connect(c.writer, *earlier);
         ASSERT_TRUE(current);
         auto back = disconnect(c.writer, *current, OriginalFile::present(*earlier));
@@ -429,6 +433,7 @@ TEST(TomlRemove, RemovingAgainChangesNothing) {
         text.replace(at, c.edit.first.size(), c.edit.second);
         auto once = disconnect(c.writer, text, OriginalFile::present(c.original));
         ASSERT_TRUE(once) << once.error().text;
+        EXPECT_FALSE(holdsOurSettings(removerOf(c.writer), once->text, kOurs));
         for (const OriginalFile& original :
              {OriginalFile::present(c.original), OriginalFile::unknown()}) {
             auto twice = disconnect(c.writer, once->text, original);
