@@ -481,8 +481,7 @@ Result<DisconnectedFile> removeCodexAuth(std::string_view current, const Origina
     return removeByShape(current, original, {codexAuthShape(), ours});
 }
 
-Result<DisconnectedFile> removeOpenClawJSON(std::string_view current,
-                                            const OriginalFile& original,
+Result<DisconnectedFile> removeOpenClawJSON(std::string_view current, const OriginalFile& original,
                                             const OurSettings& ours) {
     // A text the writer keeps as it is (a top-level "providers" with the user's
     // entries) is refused for the same reason.

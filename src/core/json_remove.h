@@ -11,7 +11,8 @@
 namespace tovi {
 
 // Claude Code settings.json: the "env" values connect sets.
-Result<DisconnectedFile> removeClaudeSettings(std::string_view current, const OriginalFile& original,
+Result<DisconnectedFile> removeClaudeSettings(std::string_view current,
+                                              const OriginalFile& original,
                                               const OurSettings& ours = {});
 // Codex auth.json: "OPENAI_API_KEY".
 Result<DisconnectedFile> removeCodexAuth(std::string_view current, const OriginalFile& original,
