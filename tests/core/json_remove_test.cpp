@@ -275,8 +275,14 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"deploymentMode": "1p", "mcpServers": {}})", "", R"({"mcpServers": {}})"},
         // The gateway profile.
         RemoveCase{"ProfileCreatedGoes", "claude-profile", State::absent, "", "", nullptr},
-        RemoveCase{"ProfileOfUnknownOriginGoes", "claude-profile", State::unknown,
-                   R"({"other": 1})", R"({"x": 1})", nullptr},
+        RemoveCase{"ProfileOfUnknownOriginGoes", "claude-profile", State::unknown, "{}", "",
+                   nullptr},
+        // What the user added or changed after connecting stays, whatever the original.
+        RemoveCase{"ProfileOfUnknownOriginKeepsTheUsersEdits", "claude-profile", State::unknown,
+                   R"({"other": 1})", R"({"x": 1, "inferenceGatewayAuthScheme": "x-api-key"})",
+                   R"({"inferenceGatewayAuthScheme": "x-api-key", "other": 1, "x": 1})"},
+        RemoveCase{"ProfileCreatedThenEditedKeepsTheUsersEdits", "claude-profile", State::absent,
+                   "", R"({"inferenceModels": ["mine"]})", R"({"inferenceModels": ["mine"]})"},
         RemoveCase{"ProfileOfAnEarlierConnectKeepsOnlyTheUsersEdits", "claude-profile",
                    State::present,
                    R"({"inferenceProvider": "gateway", "modelMappings": {"a": "b"},
