@@ -10,7 +10,9 @@ namespace {
 // turn into one.
 bool sameSwitch(std::string_view arg, std::string_view name) {
     return std::equal(arg.begin(), arg.end(), name.begin(), name.end(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         return lower(a) == lower(b);
     });
 }

@@ -13,7 +13,8 @@ inline constexpr int kSetupDone = 0;
 inline constexpr int kSetupCancelled = 1;      // the user answered "No"
 inline constexpr int kSetupBadArgument = 2;    // a silent run with an argument it does not know
 inline constexpr int kSetupClientRunning = 3;  // the Client runs and did not close
-inline constexpr int kSetupWriteFailed = 4;    // a file, shortcut or registry value not written or not removed
+// A file, shortcut or registry value not written; or, removing, one left behind.
+inline constexpr int kSetupWriteFailed = 4;
 
 // The switches, compared without letter case (as Windows programs take "/s" for "/S").
 inline constexpr char kSilentSwitch[] = "/S";

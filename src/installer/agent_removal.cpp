@@ -59,8 +59,10 @@ OurSettings settingsConnectWrote() {
         ours.gatewayRoots.push_back(normalizeServerRoot(*sidecar));
     // Read only when key.dat is there: the key store creates its folder on the way.
     const std::string appData = platform::getEnv("APPDATA");
-    if (!appData.empty() && platform::pathExists(joinPath(joinPath(appData, kProductName), "key.dat"))) {
-        if (auto key = account::loadKey(); key && !key->empty()) ours.keys.push_back(std::move(*key));
+    if (!appData.empty() &&
+        platform::pathExists(joinPath(joinPath(appData, kProductName), "key.dat"))) {
+        if (auto key = account::loadKey(); key && !key->empty())
+            ours.keys.push_back(std::move(*key));
     }
     if (auto variable = platform::userEnv(kKeyVariable); variable && !variable->empty())
         ours.keys.push_back(std::move(*variable));

@@ -53,9 +53,11 @@ Status removeShortcuts() {
 }
 
 bool uninstallKeyExists() {
-    const std::string_view key = std::string_view(kUninstallKey).substr(std::string_view("HKCU\\").size());
+    const std::string_view key =
+        std::string_view(kUninstallKey).substr(std::string_view("HKCU\\").size());
     HKEY raw = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, platform::utf16(key).c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, platform::utf16(key).c_str(), 0, KEY_READ, &raw) !=
+        ERROR_SUCCESS)
         return false;
     const platform::unique_hkey opened(raw);
     return true;

@@ -36,8 +36,9 @@ bool isOwnProgramWindow(HWND window, std::wstring_view executableName) {
     if (!QueryFullProcessImageNameW(process.get(), 0, image.data(), &length)) return false;
     image.resize(length);
     const size_t slash = image.find_last_of(L"\\/");
-    const std::wstring_view name =
-        slash == std::wstring::npos ? std::wstring_view(image) : std::wstring_view(image).substr(slash + 1);
+    const std::wstring_view name = slash == std::wstring::npos
+                                       ? std::wstring_view(image)
+                                       : std::wstring_view(image).substr(slash + 1);
     if (CompareStringOrdinal(name.data(), static_cast<int>(name.size()), executableName.data(),
                              static_cast<int>(executableName.size()), TRUE) != CSTR_EQUAL)
         return false;

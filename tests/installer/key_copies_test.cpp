@@ -18,7 +18,7 @@ constexpr char kStoredKey[] = "tk-live-0123456789abcdef";
 constexpr char kVariableKey[] = "tk-live-fedcba9876543210";
 
 class KeyCopiesTest : public ::testing::Test {
-protected:
+  protected:
     KeyCopiesTest() {
         env.set("USERPROFILE", dir.path("home"));
         env.set("LOCALAPPDATA", dir.path("local"));
@@ -42,11 +42,13 @@ TEST_F(KeyCopiesTest, DeletesTheBackupsHoldingAKeyAndNothingElse) {
         std::string bytes;
         bool stays;
     };
-    const std::string connected = std::string("{\"env\": {\"ANTHROPIC_AUTH_TOKEN\": \"") + kStoredKey + "\"}}";
+    const std::string connected =
+        std::string("{\"env\": {\"ANTHROPIC_AUTH_TOKEN\": \"") + kStoredKey + "\"}}";
     const std::vector<File> files = {
         // The connected file itself stays: the disconnect deals with it.
         {"home\\.claude\\settings.json", connected, true},
-        {"home\\.claude\\settings.json.tovihub-backup-20250101-090000.000", "{\"theme\": \"dark\"}", true},
+        {"home\\.claude\\settings.json.tovihub-backup-20250101-090000.000", "{\"theme\": \"dark\"}",
+         true},
         {"home\\.claude\\settings.json.tovihub-backup-20250101-090000.000-absent", "", true},
         {"home\\.claude\\settings.json.tovihub-backup-20250102-090000.000", connected, false},
         // Windows names files in any letter case; a later stamp may carry a sequence number.
@@ -68,7 +70,9 @@ TEST_F(KeyCopiesTest, DeletesTheBackupsHoldingAKeyAndNothingElse) {
     std::vector<std::string> expected;
     for (const File& f : files) {
         EXPECT_EQ(dir.exists(f.path), f.stays) << f.path;
-        if (!f.stays) expected.push_back(std::string(f.path).substr(std::string(f.path).find_last_of('\\') + 1));
+        if (!f.stays)
+            expected.push_back(
+                std::string(f.path).substr(std::string(f.path).find_last_of('\\') + 1));
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(fileNames(*deleted), expected);
@@ -78,7 +82,8 @@ TEST_F(KeyCopiesTest, DeletesTheBackupsHoldingAKeyAndNothingElse) {
 TEST_F(KeyCopiesTest, NoKeyDeletesNothing) {
     const char* backup = "home\\.claude\\settings.json.tovihub-backup-20250102-090000.000";
     dir.put(backup, "{}");
-    for (const std::vector<std::string>& keys : {std::vector<std::string>{}, std::vector<std::string>{""}}) {
+    for (const std::vector<std::string>& keys :
+         {std::vector<std::string>{}, std::vector<std::string>{""}}) {
         auto deleted = agents::deleteBackupsHoldingKeys(keys);
         ASSERT_TRUE(deleted);
         EXPECT_TRUE(deleted->empty());
@@ -92,14 +97,15 @@ TEST_F(KeyCopiesTest, ABackupThatCannotBeDeletedIsNamedAndTheOthersStillGo) {
     dir.put(held, kStoredKey);
     dir.put(other, kStoredKey);
     // Open without sharing deletion, as another program may hold it.
-    HANDLE file = CreateFileW(platform::utf16(dir.path(held)).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(platform::utf16(dir.path(held)).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     auto deleted = agents::deleteBackupsHoldingKeys({kStoredKey});
     CloseHandle(file);
     ASSERT_FALSE(deleted);
-    EXPECT_NE(deleted.error().text.find("резервная копия settings.json.tovihub-backup-20250102-090000.000 "
-                                        "не удалена: "),
+    EXPECT_NE(deleted.error().text.find(
+                  "резервная копия settings.json.tovihub-backup-20250102-090000.000 "
+                  "не удалена: "),
               std::string::npos)
         << deleted.error().text;
     EXPECT_TRUE(dir.exists(held));

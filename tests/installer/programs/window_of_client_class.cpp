@@ -60,8 +60,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     wc.hInstance = instance;
     wc.lpszClassName = tovi::client::kMainWindowClass;
     if (!RegisterClassW(&wc)) return 3;
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, tovi::client::kMainWindowClass, L"tovi.hub", WS_OVERLAPPEDWINDOW,
-                                  40, 40, 300, 200, nullptr, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExW(WS_EX_TOPMOST, tovi::client::kMainWindowClass, L"tovi.hub",
+                        WS_OVERLAPPEDWINDOW, 40, 40, 300, 200, nullptr, nullptr, instance, nullptr);
     if (!window) return 4;
     ShowWindow(window, SW_SHOW);
     SetTimer(window, kLifeTimer, kLifeMs, nullptr);
