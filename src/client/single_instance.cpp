@@ -1,14 +1,15 @@
 #include "client/single_instance.h"
 
 #include <windows.h>
-// After windows.h, which it builds on.
-#include <sddl.h>
 
 #include <string>
-#include <vector>
 
 #include "client/ids.h"
+#include "core/windows_path.h"
 #include "platform/handles.h"
+#include "platform/own_window.h"
+#include "platform/utf16.h"
+#include "platform/win32_text.h"
 
 namespace tovi::client {
 
@@ -22,27 +23,15 @@ constexpr DWORD kFindWindowMs = 10000;
 constexpr DWORD kRetryMs = 100;
 constexpr UINT kComeToFrontTimeoutMs = 5000;
 
-std::wstring userSid() {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return {};
-    const platform::unique_handle token(raw);
-    DWORD size = 0;
-    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size == 0) return {};
-    // Whole 8-byte words: the record holds a pointer.
-    std::vector<unsigned long long> buffer(size / sizeof(unsigned long long) + 1);
-    if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
-    const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
-    wchar_t* text = nullptr;
-    if (!ConvertSidToStringSidW(user->User.Sid, &text)) return {};
-    const platform::unique_hlocal<wchar_t> owned(text);
-    return owned.get();
-}
-
 // Held for the whole run; the system lets go of it when the process ends.
 platform::unique_handle& instanceMutex() {
     static platform::unique_handle* mutex = new platform::unique_handle;
     return *mutex;
+}
+
+std::wstring ownExecutableName() {
+    const Result<std::string> self = platform::moduleFileName(nullptr);
+    return platform::utf16(self ? fileNameOf(*self) : std::string_view("tovi.hub.exe"));
 }
 
 void bringToFront(HWND window) {
@@ -63,16 +52,19 @@ void bringToFront(HWND window) {
 }  // namespace
 
 bool becomeTheOnlyClient() {
-    const std::wstring name = kMutexPrefix + userSid();
+    const std::wstring name = kMutexPrefix + platform::processUserSid(GetCurrentProcess());
     HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());
     const DWORD created = GetLastError();
     // Without the mutex nothing can tell a second start: the Client starts.
     if (!mutex) return true;
     instanceMutex().reset(mutex);
     if (created != ERROR_ALREADY_EXISTS) return true;
+    // Only the window of a Client of this user, started from an executable of this
+    // one's name, is brought to the front: any program can register the class.
+    const std::wstring executable = ownExecutableName();
     const ULONGLONG deadline = GetTickCount64() + kFindWindowMs;
     while (GetTickCount64() < deadline) {
-        if (HWND running = FindWindowW(kMainWindowClass, nullptr)) {
+        if (HWND running = platform::findOwnProgramWindow(kMainWindowClass, executable)) {
             bringToFront(running);
             return false;
         }

@@ -24,6 +24,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     for (int i = 1; __wargv && i < __argc; ++i) args.push_back(tovi::platform::utf8(__wargv[i]));
     const tovi::Result<tovi::SetupRequest> request = tovi::parseSetupArguments(args);
     if (!request) return tovi::kSetupBadArgument;
-    if (request->uninstall) return tovi::installer::runUninstallFlow(request->silent);
+    if (request->uninstall)
+        return tovi::installer::runUninstallFlow(request->silent, request->disconnectAgents);
     return tovi::installer::runInstallFlow(request->silent);
 }

@@ -31,10 +31,30 @@ inline constexpr std::string_view kInstallQuestion =
 inline constexpr std::string_view kInstallFailed = "Не удалось установить tovi.hub:\n\n";
 inline constexpr std::string_view kInstalled =
     "tovi.hub успешно установлен.\n\nНажмите «ОК», чтобы запустить программу.";
+// The uninstaller's question where the system has no task dialog: no choice, and
+// the agents stay as they are.
 inline constexpr std::string_view kUninstallQuestion =
     "Удалить tovi.hub с этого компьютера?\n\nЛокально сохранённый персональный ключ также будет "
     "удалён.";
-inline constexpr std::string_view kUninstalled = "tovi.hub удалён.";
+// The task dialog's question, what goes and what stays, and its check box.
+inline constexpr std::string_view kUninstallInstruction = "Удалить tovi.hub с этого компьютера?";
+inline constexpr std::string_view kUninstallDetails =
+    "Программа, её ярлыки и локально сохранённый персональный ключ будут удалены.\n\n"
+    "Если отметка ниже стоит, агенты, подключённые к tovi.hub, будут отключены от шлюза, а "
+    "переменная TOVIHUB_API_KEY и резервные копии настроек агентов, в которых есть ключ, — "
+    "удалены. Остальные резервные копии останутся.\n\n"
+    "Если снять отметку, агенты останутся подключёнными и будут работать с ключом, пока вы их не "
+    "отключите; переменная TOVIHUB_API_KEY и резервные копии с ключом тоже останутся.";
+inline constexpr std::string_view kDisconnectAgentsOption =
+    "Отключить агентов от tovi.hub и удалить копии ключа";
+inline constexpr std::string_view kUninstalledAgentsOff =
+    "tovi.hub удалён.\n\nАгенты отключены от tovi.hub, переменная TOVIHUB_API_KEY и резервные копии "
+    "с ключом удалены.";
+inline constexpr std::string_view kUninstalledAgentsKept =
+    "tovi.hub удалён.\n\nАгенты остались подключены к tovi.hub и работают с ключом, пока вы их не "
+    "отключите.";
+// Followed by what was left and why.
+inline constexpr std::string_view kUninstallIncomplete = "tovi.hub удалён не полностью:\n\n";
 inline constexpr std::string_view kClientDidNotClose =
     "программа tovi.hub запущена и не закрылась: дождитесь, пока она закончит действия с агентами, "
     "закройте её и запустите установку снова";

@@ -7,6 +7,8 @@
 
 #include "installer/product.h"
 #include "platform/handles.h"
+#include "platform/own_window.h"
+#include "platform/utf16.h"
 
 namespace tovi::installer {
 namespace {
@@ -16,7 +18,7 @@ constexpr DWORD kPollMs = 100;
 }  // namespace
 
 Status closeRunningClient() {
-    const std::wstring windowClass(kClientWindowClass);
+    const std::wstring executable = platform::utf16(kClientFile);
     const ULONGLONG deadline = GetTickCount64() + kClientCloseWaitMs;
     const auto remaining = [&] {
         const ULONGLONG now = GetTickCount64();
@@ -24,7 +26,9 @@ Status closeRunningClient() {
     };
     HWND asked = nullptr;
     platform::unique_handle process;
-    while (HWND window = FindWindowW(windowClass.c_str(), nullptr)) {
+    // Only a Client of this user: another program's window of the same class is no
+    // Client and is neither asked to close nor waited for.
+    while (HWND window = platform::findOwnProgramWindow(kClientWindowClass, executable)) {
         if (window != asked) {
             DWORD id = 0;
             GetWindowThreadProcessId(window, &id);

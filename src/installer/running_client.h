@@ -8,7 +8,8 @@ namespace tovi::installer {
 // is finishing (its window stays until the last one ends).
 inline constexpr unsigned long kClientCloseWaitMs = 10000;
 
-// Asks every running Client of this session to close, as the user would with its
+// Asks every running Client of this session and user (a window of the Client's
+// class whose process is a tovi.hub.exe of the same user) to close, as the user would with its
 // window's close button, and waits until its process has ended. Fails when a
 // Client window is still there after kClientCloseWaitMs; no Client is no error.
 Status closeRunningClient();

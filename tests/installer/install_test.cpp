@@ -2,9 +2,7 @@
 // shortcuts and uninstall entry read back.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "../support/planted_libraries.h"
 #include "client/ids.h"
@@ -141,14 +139,24 @@ TEST(InstallTest, AnsweringNoWritesNothing) {
     EXPECT_TRUE(world.runs().empty());
 }
 
-TEST(InstallTest, OnlyTheExactUninstallArgumentUninstalls) {
-    for (const char* argument : {"--UNINSTALL", "/uninstall", "-uninstall", "--uninstall2"}) {
+TEST(InstallTest, OnlyTheUninstallArgumentUninstalls) {
+    for (const char* argument : {"/uninstall", "-uninstall", "--uninstall2", "uninstall"}) {
         SCOPED_TRACE(argument);
         SetupWorld world;
         SetupRun run(setupExecutable(), {argument});
         EXPECT_EQ(run.answer(uitest::kButtonNo), kQuestion);
         EXPECT_EQ(run.finish(), DWORD{kSetupCancelled});
     }
+    // In any letter case, as Windows programs take their switches.
+    SetupWorld world;
+    SetupRun run(setupExecutable(), {"--UNINSTALL"});
+    HWND box = run.nextBox();
+    ASSERT_TRUE(box);
+    const auto texts = SetupRun::taskDialogTexts(box);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "Удалить tovi.hub с этого компьютера?");
+    SetupRun::press(box, uitest::kButtonNo);
+    EXPECT_EQ(run.finish(), DWORD{kSetupCancelled});
 }
 
 // A step that fails shows the platform's or the tool's own text and starts nothing.
@@ -312,7 +320,7 @@ std::optional<DWORD> runUnattended(const std::filesystem::path& program,
 }
 
 TEST(SilentInstallTest, InstallsWithoutAWindowAndDoesNotStartTheClient) {
-    for (const char* silent : {"/S", "--silent"}) {
+    for (const char* silent : {"/S", "--silent", "/s", "--Silent"}) {
         SCOPED_TRACE(silent);
         SetupWorld world;
         EXPECT_EQ(runUnattended(setupExecutable(), {silent}), DWORD{kSetupDone});
@@ -331,7 +339,9 @@ TEST(SilentInstallTest, AnUnknownArgumentChangesNothing) {
     const std::vector<std::vector<std::string>> commandLines = {{"/S", "/D=C:\\elsewhere"},
                                                                 {"--silent", "--verbose"},
                                                                 {"--uninstall", "--silent", "now"},
-                                                                {"--SILENT", "/S"}};
+                                                                {"/s", "--Verbose"},
+                                                                // Only an uninstall takes agents off.
+                                                                {"/S", "--disconnect-agents"}};
     for (const auto& arguments : commandLines) {
         SCOPED_TRACE(arguments.back());
         SetupWorld world;
@@ -372,66 +382,13 @@ TEST(SilentInstallTest, TheWingetManifestSaysWhatTheSetupDoes) {
     says(code(kSetupWriteFailed, "contactSupport"));
 }
 
-// A window of the Client's class on a thread of the test that stays when asked to
-// close, as a Client does while an agent action runs.
-class StubbornClientWindow {
-public:
-    StubbornClientWindow() {
-        thread_ = std::thread([this] { run(); });
-        waitFor([&] { return ready_.load(); });
-        EXPECT_TRUE(window_.load());
-    }
-    StubbornClientWindow(const StubbornClientWindow&) = delete;
-    StubbornClientWindow& operator=(const StubbornClientWindow&) = delete;
-    ~StubbornClientWindow() {
-        if (HWND window = window_.load()) PostMessageW(window, kGoAway, 0, 0);
-        thread_.join();
-    }
-    int closeRequests() const { return closeRequests_.load(); }
-
-private:
-    static constexpr UINT kGoAway = WM_APP + 1;
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        auto* self =
-            reinterpret_cast<StubbornClientWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (message == WM_CLOSE) {
-            if (self) ++self->closeRequests_;
-            return 0;
-        }
-        if (message == kGoAway) {
-            DestroyWindow(window);
-            PostQuitMessage(0);
-            return 0;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    void run() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = procedure;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = client::kMainWindowClass;
-        RegisterClassW(&wc);
-        HWND window = CreateWindowExW(0, client::kMainWindowClass, L"tovi.hub", WS_OVERLAPPEDWINDOW,
-                                      0, 0, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
-        window_ = window;
-        ready_ = true;
-        if (!window) return;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-        UnregisterClassW(client::kMainWindowClass, wc.hInstance);
-    }
-    std::atomic<HWND> window_{nullptr};
-    std::atomic<bool> ready_{false};
-    std::atomic<int> closeRequests_{0};
-    std::thread thread_;
-};
-
 TEST(RunningClientTest, AClientThatDoesNotCloseStopsTheInstallBeforeAnyWrite) {
     for (const bool silent : {true, false}) {
         SCOPED_TRACE(silent ? "silent" : "interactive");
         SetupWorld world;
-        StubbornClientWindow client;
+        // A Client, as far as anyone can tell from outside, busy with an agent action.
+        WindowOfClientClass client(world.root() / "busy", L"tovi.hub.exe", true);
+        ASSERT_TRUE(client.window());
         std::optional<DWORD> code;
         if (silent) {
             code = runUnattended(setupExecutable(), {"/S"});
@@ -446,7 +403,7 @@ TEST(RunningClientTest, AClientThatDoesNotCloseStopsTheInstallBeforeAnyWrite) {
             code = run.finish();
         }
         EXPECT_EQ(code, DWORD{kSetupClientRunning});
-        EXPECT_EQ(client.closeRequests(), 1);
+        EXPECT_EQ(client.requests("close"), 1);
         EXPECT_FALSE(std::filesystem::exists(world.installFolder()));
         EXPECT_FALSE(uninstallKeyExists());
     }
@@ -478,6 +435,43 @@ TEST(RunningClientTest, ARunningClientIsClosedAndTheInstallGoesOn) {
             EXPECT_TRUE(clientRunsFrom(world.installFolder()));
         }
     }
+}
+
+// Any program can register a window class of the Client's name. The setup closes
+// only a Client of this user, and a second Client brings only a Client to the front.
+TEST(RunningClientTest, AnotherProgramsWindowOfTheClientsClassIsLeftAlone) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/S"}, std::vector<std::string>{"/S", "--uninstall"}}) {
+        SCOPED_TRACE(arguments.back());
+        SetupWorld world;
+        WindowOfClientClass stranger(world.root() / "stranger", L"stranger.exe");
+        ASSERT_TRUE(stranger.window());
+        EXPECT_EQ(runUnattended(setupExecutable(), arguments), DWORD{kSetupDone});
+        EXPECT_EQ(stranger.requests("close"), 0);
+        EXPECT_TRUE(stranger.running());
+    }
+}
+
+TEST(RunningClientTest, ASecondClientBringsOnlyAClientToTheFront) {
+    SetupWorld world;
+    ASSERT_EQ(runUnattended(setupExecutable(), {"/S"}), DWORD{kSetupDone});
+    auto first = uitest::Process::start({world.installedClient(), {}, {}, {}});
+    ASSERT_TRUE(first);
+    HWND clientWindow =
+        uitest::waitForWindow(first->id(), platform::utf8(client::kMainWindowClass), kWaitLimit);
+    ASSERT_TRUE(clientWindow);
+    // The stranger's window comes later and stands above the Client's.
+    WindowOfClientClass stranger(world.root() / "stranger", L"stranger.exe");
+    ASSERT_TRUE(stranger.window());
+    HWND above = FindWindowW(client::kMainWindowClass, nullptr);
+    ASSERT_EQ(above, stranger.window());
+
+    auto second = uitest::Process::start({world.installedClient(), {}, {}, {}});
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->waitForExit(kWaitLimit));
+    EXPECT_EQ(stranger.requests("front"), 0);
+    EXPECT_TRUE(first->running());
+    EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == clientWindow; }, std::chrono::seconds(10)));
 }
 
 }  // namespace

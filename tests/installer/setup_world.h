@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "../standins/standin_fixture.h"
+#include "client/ids.h"
 #include "platform/utf16.h"
 #include "ui_driver.h"
 
@@ -95,6 +97,39 @@ public:
     }
     // Presses a button of the box (uitest::kButtonYes, kButtonNo, kButtonOk) and waits until it has closed.
     static bool press(HWND box, int button) { return uitest::answerMessageBox(box, button); }
+    // The texts of a task dialog (the uninstall question) in the order of its
+    // controls: its labels, then its check box. Buttons other than the check box
+    // are left out: buttonsOf names them.
+    static std::vector<std::string> taskDialogTexts(HWND box) {
+        std::vector<std::string> texts;
+        for (HWND control : uitest::childControls(box)) {
+            const std::string cls = uitest::className(control);
+            if (cls != "Static" && cls != "SysLink" && control != checkBoxOf(box)) continue;
+            if (std::string t = uitest::text(control); !t.empty()) texts.push_back(t);
+        }
+        return texts;
+    }
+    // The task dialog's check box, or null.
+    static HWND checkBoxOf(HWND box) {
+        for (HWND control : uitest::childControls(box)) {
+            if (uitest::className(control) != "Button") continue;
+            const auto type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
+            if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) return control;
+        }
+        return nullptr;
+    }
+    static std::optional<bool> isChecked(HWND checkBox) {
+        const auto state = uitest::sendWithTimeout(checkBox, BM_GETCHECK, 0, 0);
+        if (!state) return std::nullopt;
+        return *state == BST_CHECKED;
+    }
+    // Clicks the check box as a user does and waits until its state has turned.
+    static bool toggle(HWND checkBox) {
+        const std::optional<bool> before = isChecked(checkBox);
+        if (!before) return false;
+        uitest::click(checkBox);
+        return uitest::waitUntil([&] { return isChecked(checkBox) == !*before; });
+    }
     // Answers the next box with the button and returns its text (empty when no box came).
     std::string answer(int button) {
         HWND box = nextBox();
@@ -274,6 +309,11 @@ public:
         env.set("APPDATA", pathText(appData()));
         env.set("TEMP", pathText(temporary()));
         env.set("TMP", pathText(temporary()));
+        // The agents' files are looked for under the profile; no variable of the
+        // machine's own points them elsewhere or names another gateway.
+        env.set("USERPROFILE", pathText(profile_));
+        for (const char* name : {"HERMES_HOME", "TOVIHUB_DEV_MODE", "TOVIHUB_SERVER_URL", "TOVIHUB_API_KEY"})
+            env.unset(name);
         onPath({"powershell"}, {systemFolder()});
         desktop_.emplace(L"Desktop", profile_ / "Desktop");
         programs_.emplace(L"Programs", appData() / "Microsoft" / "Windows" / "Start Menu" / "Programs");
@@ -302,6 +342,44 @@ public:
 private:
     std::filesystem::path profile_;
     std::optional<ScopedShellFolder> desktop_, programs_;
+};
+
+// A program of the test's own that shows a window of the Client's class
+// (programs/window_of_client_class.cpp), run under the file name given, and logs
+// every close and come-to-front request the window gets. "tovi.hub.exe" makes it
+// a Client as far as anyone can tell from outside; any other name, a stranger.
+class WindowOfClientClass {
+public:
+    WindowOfClientClass(const std::filesystem::path& folder, const std::wstring& fileName,
+                        bool stubborn = false)
+        : log_(folder / "requests.log") {
+        std::filesystem::create_directories(folder);
+        const auto program = folder / fileName;
+        std::filesystem::copy_file(testProgramFolder() / "window_of_client_class.exe", program,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::vector<std::string> arguments{pathText(log_)};
+        if (stubborn) arguments.push_back("stubborn");
+        auto started = uitest::Process::start({program, arguments, {}, {}});
+        if (started) process_.emplace(std::move(*started));
+        window_ = process_ ? uitest::waitForWindow(process_->id(), platform::utf8(client::kMainWindowClass),
+                                                   kWaitLimit)
+                           : nullptr;
+    }
+
+    HWND window() const { return window_; }
+    bool running() const { return process_ && process_->running(); }
+    // How many requests of this kind ("close", "front") the window has had.
+    int requests(const std::string& kind) const {
+        std::istringstream lines(readBytes(log_));
+        int n = 0;
+        for (std::string line; std::getline(lines, line);) n += line == kind;
+        return n;
+    }
+
+private:
+    std::filesystem::path log_;
+    std::optional<uitest::Process> process_;
+    HWND window_ = nullptr;
 };
 
 }  // namespace tovi::testing

@@ -359,11 +359,18 @@ public:
         ASSERT_TRUE(uninstaller) << uninstaller.error().text;
         HWND question = waitForMessageBox(uninstaller->id(), kSetupCaption, 60s);
         ASSERT_NE(question, nullptr);
-        EXPECT_EQ(messageBoxText(question).rfind("Удалить tovi.hub с этого компьютера?", 0), 0u);
+        const auto texts = testing::SetupRun::taskDialogTexts(question);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), "Удалить tovi.hub с этого компьютера?");
+        // This user keeps the agents connected: the check box, checked at first, is cleared.
+        HWND keepAgents = testing::SetupRun::checkBoxOf(question);
+        ASSERT_NE(keepAgents, nullptr);
+        ASSERT_TRUE(testing::SetupRun::toggle(keepAgents));
         ASSERT_TRUE(answerMessageBox(question, kButtonYes));
         HWND done = waitForMessageBox(uninstaller->id(), kSetupCaption, 120s);
         ASSERT_NE(done, nullptr);
-        EXPECT_EQ(messageBoxText(done), "tovi.hub удалён.");
+        EXPECT_EQ(messageBoxText(done), "tovi.hub удалён.\n\nАгенты остались подключены к tovi.hub и "
+                                        "работают с ключом, пока вы их не отключите.");
         ASSERT_TRUE(answerMessageBox(done, kButtonOk));
         ASSERT_TRUE(uninstaller->waitForExit(60s));
 
