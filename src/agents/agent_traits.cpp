@@ -35,6 +35,16 @@ std::string claudeDesktopLibraryFolder() {
                             std::string(kClaudeDesktopLibraryFolder));
 }
 
+namespace {
+
+bool listedIn(const std::vector<std::string>& files, const std::string& file) {
+    for (const std::string& known : files)
+        if (unicodeLower(known) == unicodeLower(file)) return true;
+    return false;
+}
+
+}  // namespace
+
 std::vector<std::string> agentFiles(const Agent& agent) {
     std::vector<std::string> files = resolvedConfigPaths(agent);
     if (agentTraits(agent).claudeDesktopLibrary) {
@@ -42,11 +52,17 @@ std::vector<std::string> agentFiles(const Agent& agent) {
         for (std::string_view name : {kClaudeDesktopProfileFile, kClaudeDesktopLibraryMetaFile}) {
             const std::string file = joinPath(folder, name);
             if (!isUsableConfigPath(file)) continue;
-            bool listed = false;
-            for (const std::string& known : files)
-                listed = listed || unicodeLower(known) == unicodeLower(file);
-            if (!listed) files.push_back(file);
+            if (!listedIn(files, file)) files.push_back(file);
         }
+    }
+    return files;
+}
+
+std::vector<std::string> wayBackFiles(const Agent& agent) {
+    std::vector<std::string> files = agentFiles(agent);
+    for (const std::string& pathTemplate : agent.ConfigPaths) {
+        const std::string file = expandConfigPath(pathTemplate);
+        if (isUsableConfigPath(file) && !listedIn(files, file)) files.push_back(file);
     }
     return files;
 }

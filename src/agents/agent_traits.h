@@ -27,4 +27,11 @@ std::string claudeDesktopLibraryFolder();
 // cover: the resolved configuration paths, then the library files of the traits.
 std::vector<std::string> agentFiles(const Agent& agent);
 
+// agentFiles, then every other file the catalogue names for the agent (each
+// template expanded; unusable paths dropped). For an agent that reads one of
+// several homes these are the other homes: a connect may have written one of them
+// before the choice moved (a new home folder, another HERMES_HOME), and the way
+// back (disconnect, original settings, the key variable's use) still finds it.
+std::vector<std::string> wayBackFiles(const Agent& agent);
+
 }  // namespace tovi::agents

@@ -9,6 +9,7 @@
 #include "agents/backup.h"
 #include "agents/configure.h"
 #include "agents/detection.h"
+#include "agents/disconnect.h"
 #include "core/backup_names.h"
 #include "core/yaml_compose.h"
 #include "platform/environment.h"
@@ -35,7 +36,7 @@ void PrintTo(const HomeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class HermesHomeTest : public AgentProfileTest, public ::testing::WithParamInterface<HomeCase> {
+class HermesFilesTest : public AgentProfileTest {
   protected:
     size_t backupsOf(std::string_view name) const {
         const std::filesystem::path file(platform::utf16(dir.path(name)));
@@ -50,6 +51,8 @@ class HermesHomeTest : public AgentProfileTest, public ::testing::WithParamInter
         return n;
     }
 };
+
+class HermesHomeTest : public HermesFilesTest, public ::testing::WithParamInterface<HomeCase> {};
 
 TEST_P(HermesHomeTest, ConnectDetectionBackupAndRestoreUseTheHomeHermesReads) {
     const HomeCase& c = GetParam();
@@ -118,6 +121,50 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  kOwnHome}),
     [](const ::testing::TestParamInfo<HomeCase>& p) { return std::string(p.param.name); });
+
+// The home Hermes reads moves after a connect (its Windows home folder appears, or
+// HERMES_HOME is set): the way back still acts on the file the connect wrote, and
+// leaves the home chosen now as it is.
+struct MovedHomeCase {
+    const char* what;
+    bool homeVariable;  // else the Windows home folder appears
+    bool disconnect;    // else the original settings come back
+};
+
+using HermesMovedHomeTest = HermesFilesTest;
+
+TEST_F(HermesMovedHomeTest, TheWayBackActsOnTheFileTheConnectWrote) {
+    const MovedHomeCase cases[] = {
+        {"a new Windows home, disconnect", false, true},
+        {"a new Windows home, original settings", false, false},
+        {"HERMES_HOME set since, disconnect", true, true},
+        {"HERMES_HOME set since, original settings", true, false},
+    };
+    for (const MovedHomeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(platform::utf16(dir.path("home")));
+        std::filesystem::remove_all(platform::utf16(dir.path("local")));
+        std::filesystem::remove_all(platform::utf16(dir.path("own home")));
+        ASSERT_TRUE(platform::unsetEnv("HERMES_HOME"));
+        dir.put(kOldHome, kUserConfig);
+        ASSERT_TRUE(configureAgent("hermes", kKey, kRoot));
+        ASSERT_NE(dir.bytes(kOldHome), kUserConfig);
+
+        const char* now = kNewHome;
+        if (c.homeVariable) {
+            ASSERT_TRUE(platform::setEnv("HERMES_HOME", dir.path("own home")));
+            now = kOwnHome;
+        }
+        dir.put(now, kOtherConfig);
+
+        const Status s = c.disconnect ? disconnectAgent("hermes", {{kRoot}, {kKey}})
+                                      : restoreOriginalSettings("hermes");
+        EXPECT_TRUE(s) << s.text();
+        EXPECT_EQ(dir.bytes(kOldHome), kUserConfig);
+        EXPECT_EQ(dir.bytes(now), kOtherConfig);
+        EXPECT_EQ(backupsOf(now), 0u);
+    }
+}
 
 }  // namespace
 }  // namespace tovi::agents
