@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "build_settings.h"
-#include "core/agent_configured.h"
 #include "core/agent_json_values.h"
 #include "core/json_object_merge.h"
 #include "core/json_value.h"
@@ -23,11 +21,14 @@ using PathView = std::span<const std::string_view>;
 
 // How a remover tells what connect wrote under one of its names from the user's value.
 enum class Ownership {
-    // The gateway's address or the key: they depend on what connect was given, which
-    // the file does not record, so whatever stands there is taken as connect's.
-    addressOrKey,
-    // A fixed value: connect's only when it is exactly that value. Any other value is
-    // one the user put there after connecting, and it stays.
+    // The gateway's address: connect's when it names one of our gateways.
+    address,
+    // The key: connect's when it is one of our keys, or when it stands in the object
+    // of an address that is connect's (connect writes the two together).
+    key,
+    // A fixed value: connect's only when it is exactly that value and the file holds
+    // our settings. Any other value is one the user put there after connecting, and
+    // it stays.
     exact,
     // A model reference to our provider ("tovihub/..."): it cannot outlive the provider.
     ourModel,
@@ -40,7 +41,7 @@ enum class Ownership {
 struct Slot {
     Path path;
     Ownership ownership;
-    // Its presence in the original shows that the original already held our settings.
+    // A value of connect's there shows that the text holds our settings.
     bool identifies = false;
     // The original's value there comes back when the current text does not set it.
     // Not so for what connect drops because the agent refuses it.
@@ -53,6 +54,22 @@ struct Shape {
     JsonValue written;
     // _meta.json: the profile's listing in "entries" is connect's as well.
     bool libraryEntries = false;
+    // A file whose only value is a fixed one that nothing else in it tells apart
+    // (claude_desktop_config.json's "3p"): that value is taken as connect's in the
+    // current text, while an original's is the user's own choice.
+    bool fixedValueIsOurs = false;
+    // The gateway profile: the whole file is connect's, so it goes when nothing of
+    // the user's is left and no user's file stood there before connect wrote ours.
+    bool wholeFileIsOurs = false;
+    // Further places whose value, when connect's, shows that the text holds our
+    // settings (an address or key inside what a slot holds whole).
+    std::vector<Slot> signs = {};
+};
+
+// What tells connect's values from the user's: the file's shape and our gateways and keys.
+struct Owner {
+    const Shape& shape;
+    const OurSettings& ours;
 };
 
 const JsonValue* valueAt(const JsonValue& doc, PathView path) {
@@ -85,13 +102,32 @@ bool isOurModel(const JsonValue& value) {
     return value.isText() && value.asText().starts_with("tovihub/");
 }
 
-bool isOurs(const Slot& slot, const Shape& shape, const JsonValue& value) {
+bool namesOurGateway(const JsonValue* value, const OurSettings& ours) {
+    return value && value->isText() && ours.namesGateway(value->asText());
+}
+
+// Whether the value at slot in doc is connect's.
+bool isOurs(const Slot& slot, const Owner& owner, const JsonValue& doc, const JsonValue& value) {
     switch (slot.ownership) {
-        case Ownership::addressOrKey:
+        case Ownership::address:
+            return namesOurGateway(&value, owner.ours);
+        case Ownership::key: {
+            if (value.isText() && owner.ours.isOurKey(value.asText())) return true;
+            const PathView parent = PathView(slot.path).first(slot.path.size() - 1);
+            for (const Slot& other : owner.shape.slots) {
+                if (other.ownership != Ownership::address) continue;
+                const PathView place = other.path;
+                if (place.size() == slot.path.size() &&
+                    std::equal(parent.begin(), parent.end(), place.begin()) &&
+                    namesOurGateway(valueAt(doc, place), owner.ours))
+                    return true;
+            }
+            return false;
+        }
         case Ownership::ourName:
             return true;
         case Ownership::exact: {
-            const JsonValue* written = valueAt(shape.written, slot.path);
+            const JsonValue* written = valueAt(owner.shape.written, slot.path);
             return written && *written == value;
         }
         case Ownership::ourModel:
@@ -121,20 +157,24 @@ void dropEmptyParents(JsonValue& doc, PathView path, const JsonValue* keep) {
 }
 
 // Removes what connect wrote; returns whether anything went. An empty parent goes
-// with it unless the original had it.
-bool removeOurs(JsonValue& doc, const Shape& shape, const JsonValue* original) {
+// with it unless the original had it. Which values are connect's is read before any
+// goes: a key is connect's by the address beside it.
+bool removeOurs(JsonValue& doc, const Owner& owner, const JsonValue* original) {
+    std::vector<const Slot*> ours;
+    for (const Slot& slot : owner.shape.slots) {
+        const JsonValue* value = valueAt(doc, slot.path);
+        if (value && isObjectAt(doc, PathView(slot.path).first(slot.path.size() - 1)) &&
+            isOurs(slot, owner, doc, *value))
+            ours.push_back(&slot);
+    }
     bool removedAny = false;
-    for (const Slot& slot : shape.slots) {
-        const PathView path = slot.path;
-        JsonObject* parent = objectAt(doc, path.first(path.size() - 1));
-        if (!parent) continue;
-        auto it = parent->find(path.back());
-        if (it == parent->end() || !isOurs(slot, shape, it->second)) continue;
-        parent->erase(it);
+    for (const Slot* slot : ours) {
+        const PathView path = slot->path;
+        objectAt(doc, path.first(path.size() - 1))->erase(std::string(path.back()));
         removedAny = true;
         dropEmptyParents(doc, path, original);
     }
-    if (shape.libraryEntries) {
+    if (owner.shape.libraryEntries) {
         JsonObject& top = doc.asObject();
         auto entries = top.find("entries");
         if (entries != top.end() && entries->second.isArray()) {
@@ -184,22 +224,22 @@ JsonValue userPart(JsonValue doc, const Shape& shape) {
 // after connecting), each with its place: a value at the name, or a parent on its way
 // that is not an object.
 std::vector<std::pair<Path, JsonValue>> userValuesOnManagedNames(const JsonValue& doc,
-                                                                 const Shape& shape) {
+                                                                 const Owner& owner) {
     std::vector<std::pair<Path, JsonValue>> found;
-    for (const Slot& slot : shape.slots) {
+    for (const Slot& slot : owner.shape.slots) {
         const PathView path = slot.path;
         for (size_t length = 1; length <= path.size(); ++length) {
             const JsonValue* value = valueAt(doc, path.first(length));
             if (!value) break;
             if (length == path.size()) {
-                if (!isOurs(slot, shape, *value)) found.emplace_back(slot.path, *value);
+                if (!isOurs(slot, owner, doc, *value)) found.emplace_back(slot.path, *value);
             } else if (!value->isObject()) {
                 found.emplace_back(Path(path.begin(), path.begin() + length), *value);
                 break;
             }
         }
     }
-    if (shape.libraryEntries) {
+    if (owner.shape.libraryEntries) {
         const JsonValue* entries = doc.find("entries");
         if (entries && !entries->isArray()) found.emplace_back(Path{"entries"}, *entries);
     }
@@ -209,50 +249,45 @@ std::vector<std::pair<Path, JsonValue>> userValuesOnManagedNames(const JsonValue
 // Nothing changed since connect: the user's part is the original's, and every value
 // on a managed name that is not connect's is the original's too.
 bool unchangedSinceConnect(const JsonValue& current, const JsonValue& original,
-                           const Shape& shape) {
-    if (userPart(current, shape) != userPart(original, shape)) return false;
-    for (const auto& [path, value] : userValuesOnManagedNames(current, shape)) {
+                           const Owner& owner) {
+    if (userPart(current, owner.shape) != userPart(original, owner.shape)) return false;
+    for (const auto& [path, value] : userValuesOnManagedNames(current, owner)) {
         const JsonValue* had = valueAt(original, path);
         if (!had || *had != value) return false;
     }
     return true;
 }
 
-bool namesDefaultGateway(const JsonValue& value) {
-    static const std::string host = addressHostName(settings::kDefaultGatewayRoot);
-    return value.isText() && !host.empty() && addressHostName(value.asText()) == host;
+// Whether a text holds our settings: our gateway's address, our key, or our profile
+// applied. Names alone tell nothing (a provider or listing named after us that an
+// earlier version left, pointing elsewhere), nor do the fixed values: the user may
+// have set them too.
+bool holdsOurSettings(const JsonValue& doc, const Owner& owner) {
+    const auto sign = [&](const Slot& slot) {
+        const JsonValue* value = valueAt(doc, slot.path);
+        return value && isOurs(slot, owner, doc, *value);
+    };
+    for (const Slot& slot : owner.shape.slots)
+        if (slot.identifies && sign(slot)) return true;
+    return std::any_of(owner.shape.signs.begin(), owner.shape.signs.end(), sign);
 }
 
-// An original that already holds our settings (an earlier connect) has no values of
-// the user's to give back on those names.
-bool holdsOurSettings(const JsonValue& original, const JsonValue& current, const Shape& shape) {
-    for (const Slot& slot : shape.slots) {
-        if (!slot.identifies) continue;
-        const JsonValue* value = valueAt(original, slot.path);
-        if (!value) continue;
-        switch (slot.ownership) {
-            case Ownership::addressOrKey: {
-                const JsonValue* now = valueAt(current, slot.path);
-                if (namesDefaultGateway(*value) || (now && value->isText() && *now == *value))
-                    return true;
-                break;
-            }
-            case Ownership::exact:
-            case Ownership::ourModel:
-            case Ownership::ourName:
-                if (isOurs(slot, shape, *value)) return true;
-                break;
-            case Ownership::dropped:
-                break;
-        }
-    }
-    if (shape.libraryEntries) {
-        const JsonValue* entries = original.find("entries");
+// Whether the current text holds anything to undo: our settings, or what connect
+// writes that is no sign of them in an original (claude_desktop_config.json's "3p";
+// our profile's listing in _meta.json, which must not outlive the profile).
+bool holdsAnythingOfOurs(const JsonValue& doc, const Owner& owner) {
+    if (holdsOurSettings(doc, owner)) return true;
+    if (owner.shape.libraryEntries) {
+        const JsonValue* entries = doc.find("entries");
         if (entries && entries->isArray() &&
             std::any_of(entries->asArray().begin(), entries->asArray().end(), isProfileListing))
             return true;
     }
-    return false;
+    if (!owner.shape.fixedValueIsOurs) return false;
+    return std::any_of(owner.shape.slots.begin(), owner.shape.slots.end(), [&](const Slot& slot) {
+        const JsonValue* value = valueAt(doc, slot.path);
+        return slot.ownership == Ownership::exact && value && isOurs(slot, owner, doc, *value);
+    });
 }
 
 // Sets value at path unless doc already has something there or a parent on the way
@@ -310,29 +345,38 @@ std::string indentedText(const JsonValue& value) {
     return text;
 }
 
+// A text that holds nothing of ours stays byte for byte, whatever the original.
 // Nothing changed since connect: the original's bytes. Otherwise the current text
-// without what connect wrote, with the original's replaced values back; a file connect
-// created that keeps nothing of the user's goes; a text with nothing to undo stays
-// byte for byte.
+// without what connect wrote, with the original's replaced values back (none from an
+// original that holds our settings); a file connect created that keeps nothing of the
+// user's goes.
 Result<DisconnectedFile> removeByShape(std::string_view currentText, const OriginalFile& original,
-                                       const Shape& shape) {
+                                       const Owner& owner) {
     auto current = parseJsonObjectText(currentText);
     if (!current) return current.error();
+    if (!holdsAnythingOfOurs(*current, owner)) return DisconnectedFile{std::string(currentText)};
     const std::optional<JsonValue> before = originalValue(original);
-    if (before && unchangedSinceConnect(*current, *before, shape))
+    // An original that holds our settings (an earlier connect, or this file itself
+    // when no backup is older than the first connect) gives no values, nor the parents
+    // they were in.
+    const bool givesValues = before && !holdsOurSettings(*before, owner);
+    if (givesValues && unchangedSinceConnect(*current, *before, owner))
         return DisconnectedFile{original.text, false};
+    if (owner.shape.wholeFileIsOurs && !givesValues &&
+        original.state != OriginalFile::State::present)
+        return DisconnectedFile{{}, true};
 
-    // An original that holds our settings gives no values, nor the parents they were in.
-    const bool givesValues = before && !holdsOurSettings(*before, *current, shape);
     JsonValue result = *current;
-    bool changed = removeOurs(result, shape, givesValues ? &*before : nullptr);
+    bool changed = removeOurs(result, owner, givesValues ? &*before : nullptr);
     if (givesValues) {
         const JsonValue removed = result;
-        restoreOriginalValues(result, *before, shape);
+        restoreOriginalValues(result, *before, owner.shape);
         changed = changed || result != removed;
     }
     const bool empty = result.asObject().empty();
-    if (original.state == OriginalFile::State::absent && empty) return DisconnectedFile{{}, true};
+    const bool createdByConnect = original.state == OriginalFile::State::absent ||
+                                  (owner.shape.wholeFileIsOurs && !givesValues);
+    if (createdByConnect && empty) return DisconnectedFile{{}, true};
     if (!changed) return DisconnectedFile{std::string(currentText), false};
     return DisconnectedFile{indentedText(result), false};
 }
@@ -340,9 +384,9 @@ Result<DisconnectedFile> removeByShape(std::string_view currentText, const Origi
 const Shape& claudeSettingsShape() {
     static const Shape shape{
         {
-            {{"env", "ANTHROPIC_BASE_URL"}, Ownership::addressOrKey, true},
-            {{"env", "ANTHROPIC_AUTH_TOKEN"}, Ownership::addressOrKey, true},
-            {{"env", "ANTHROPIC_API_KEY"}, Ownership::addressOrKey, true},
+            {{"env", "ANTHROPIC_BASE_URL"}, Ownership::address, true},
+            {{"env", "ANTHROPIC_AUTH_TOKEN"}, Ownership::key, true},
+            {{"env", "ANTHROPIC_API_KEY"}, Ownership::key, true},
             {{"env", "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC"}, Ownership::exact},
         },
         claudeSettingsValues("", ""),
@@ -352,7 +396,7 @@ const Shape& claudeSettingsShape() {
 
 const Shape& codexAuthShape() {
     static const Shape shape{
-        {{{"OPENAI_API_KEY"}, Ownership::addressOrKey, true}},
+        {{{"OPENAI_API_KEY"}, Ownership::key, true}},
         codexAuthValues(""),
     };
     return shape;
@@ -363,22 +407,34 @@ const Shape& openClawShape() {
         {
             // Earlier versions wrote the provider at the top level, where OpenClaw
             // refuses it; connect drops a top-level "providers" that holds nothing else.
-            {{"providers", "tovihub"}, Ownership::ourName, true, false},
+            {{"providers", "tovihub"}, Ownership::ourName, false, false},
             {{"providers"}, Ownership::dropped, false, false},
             {{"models", "mode"}, Ownership::exact},
-            {{"models", "providers", "tovihub"}, Ownership::ourName, true},
-            {{"agents", "defaults", "model", "primary"}, Ownership::ourModel, true},
+            {{"models", "providers", "tovihub"}, Ownership::ourName},
+            {{"agents", "defaults", "model", "primary"}, Ownership::ourModel},
         },
         openClawJSONValues("", ""),
+        false,
+        false,
+        false,
+        {
+            {{"models", "providers", "tovihub", "baseUrl"}, Ownership::address},
+            {{"models", "providers", "tovihub", "apiKey"}, Ownership::key},
+            {{"providers", "tovihub", "baseUrl"}, Ownership::address},
+            {{"providers", "tovihub", "apiKey"}, Ownership::key},
+        },
     };
     return shape;
 }
 
 const Shape& claudeDesktopModeShape() {
-    // "3p" identifies nothing: third-party mode is the user's own choice as well.
+    // "3p" is all connect writes here, so in the current text it is taken as
+    // connect's; in an original it is the user's own choice of third-party mode.
     static const Shape shape{
         {{{"deploymentMode"}, Ownership::exact}},
         claudeDesktopModeValues(),
+        false,
+        true,
     };
     return shape;
 }
@@ -387,8 +443,8 @@ const Shape& claudeDesktopProfileShape() {
     static const Shape shape{
         {
             {{"inferenceProvider"}, Ownership::exact},
-            {{"inferenceGatewayBaseUrl"}, Ownership::addressOrKey, true},
-            {{"inferenceGatewayApiKey"}, Ownership::addressOrKey, true},
+            {{"inferenceGatewayBaseUrl"}, Ownership::address, true},
+            {{"inferenceGatewayApiKey"}, Ownership::key, true},
             {{"inferenceGatewayAuthScheme"}, Ownership::exact},
             {{"coworkEgressAllowedHosts"}, Ownership::exact},
             {{"inferenceModels"}, Ownership::exact},
@@ -396,6 +452,9 @@ const Shape& claudeDesktopProfileShape() {
             {{"modelMappings"}, Ownership::dropped, false, false},
         },
         claudeDesktopProfileValues("", ""),
+        false,
+        false,
+        true,
     };
     return shape;
 }
@@ -413,41 +472,44 @@ const Shape& claudeDesktopLibraryMetaShape() {
 
 Result<DisconnectedFile> removeClaudeSettings(std::string_view current,
                                               const OriginalFile& original,
-    const OurSettings&) {
-    return removeByShape(current, original, claudeSettingsShape());
+                                              const OurSettings& ours) {
+    return removeByShape(current, original, {claudeSettingsShape(), ours});
 }
 
 Result<DisconnectedFile> removeCodexAuth(std::string_view current, const OriginalFile& original,
-    const OurSettings&) {
-    return removeByShape(current, original, codexAuthShape());
+                                         const OurSettings& ours) {
+    return removeByShape(current, original, {codexAuthShape(), ours});
 }
 
 Result<DisconnectedFile> removeOpenClawJSON(std::string_view current,
                                             const OriginalFile& original,
-    const OurSettings&) {
-    return removeByShape(current, original, openClawShape());
+                                            const OurSettings& ours) {
+    // A text the writer keeps as it is (a top-level "providers" with the user's
+    // entries) is refused for the same reason.
+    if (auto written = composeOpenClawJSON(current, "", ""); !written) return written.error();
+    return removeByShape(current, original, {openClawShape(), ours});
 }
 
 Result<DisconnectedFile> removeClaudeDesktopMode(std::string_view current,
                                                  const OriginalFile& original,
-    const OurSettings&) {
-    return removeByShape(current, original, claudeDesktopModeShape());
+                                                 const OurSettings& ours) {
+    return removeByShape(current, original, {claudeDesktopModeShape(), ours});
 }
 
+// The profile file is ours: it holds our settings when its address names one of our
+// gateways or its key is ours. Such a profile goes unless the user's own file stood
+// there before the first connect; over an original that an earlier connect wrote,
+// only what the user added since stays.
 Result<DisconnectedFile> removeClaudeDesktopProfile(std::string_view current,
                                                     const OriginalFile& original,
-    const OurSettings&) {
-    auto parsed = parseJsonObjectText(current);
-    if (!parsed) return parsed.error();
-    // The profile file is ours: it goes unless it was there before the first connect.
-    if (original.state != OriginalFile::State::present) return DisconnectedFile{{}, true};
-    return removeByShape(current, original, claudeDesktopProfileShape());
+                                                    const OurSettings& ours) {
+    return removeByShape(current, original, {claudeDesktopProfileShape(), ours});
 }
 
 Result<DisconnectedFile> removeClaudeDesktopLibraryMeta(std::string_view current,
                                                         const OriginalFile& original,
-    const OurSettings&) {
-    return removeByShape(current, original, claudeDesktopLibraryMetaShape());
+                                                        const OurSettings& ours) {
+    return removeByShape(current, original, {claudeDesktopLibraryMetaShape(), ours});
 }
 
 }  // namespace tovi

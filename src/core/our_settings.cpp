@@ -21,4 +21,9 @@ bool OurSettings::isOurKey(std::string_view value) const {
     return false;
 }
 
+bool holdsOurSettings(SettingsRemover remover, std::string_view text, const OurSettings& ours) {
+    auto left = remover(text, OriginalFile::unknown(), ours);
+    return left && (left->remove || left->text != text);
+}
+
 }  // namespace tovi

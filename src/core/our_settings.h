@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
+#include "core/original_file.h"
+
 namespace tovi {
 
 struct OurSettings {
@@ -20,5 +23,17 @@ struct OurSettings {
     // Whether a value is one of the keys (an empty value never is).
     bool isOurKey(std::string_view value) const;
 };
+
+// A file's remover: the current text, its original and our settings to what
+// disconnecting leaves (see the rules in original_file.h).
+using SettingsRemover = Result<DisconnectedFile> (*)(std::string_view current,
+                                                     const OriginalFile& original,
+                                                     const OurSettings& ours);
+
+// Whether a text holds our settings as its remover sees them: the remover, told
+// nothing of the original, would change the text or delete the file. A text the
+// remover refuses holds nothing known to be ours. This tells a backup that a connect
+// wrote from the user's own original.
+bool holdsOurSettings(SettingsRemover remover, std::string_view text, const OurSettings& ours);
 
 }  // namespace tovi

@@ -14,11 +14,20 @@ namespace {
 
 using Path = std::vector<std::string>;
 
+using ValueKind = TomlWrittenValue::Kind;
+
+// One line a writer writes: the key, its value in TOML, and what kind of value it is.
+struct WrittenEntry {
+    std::string key;
+    std::string value;
+    ValueKind kind = ValueKind::fixed;
+};
+
 // A table a writer writes: its path (empty: the top level, written without a
-// header) and its lines, each a key and its value in TOML.
+// header) and its lines.
 struct WrittenTable {
     Path path;
-    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<WrittenEntry> entries;
 };
 
 std::vector<WrittenTable> codexTables(std::string_view gatewayRoot) {
@@ -37,7 +46,7 @@ std::vector<WrittenTable> codexTables(std::string_view gatewayRoot) {
           {"effective_context_window_percent", "95"}}},
         {{"model_providers", "tovihub"},
          {{"name", "\"tovi.hub\""},
-          {"base_url", quotedString(gatewayOpenAIURL(gatewayRoot))},
+          {"base_url", quotedString(gatewayOpenAIURL(gatewayRoot)), ValueKind::address},
           {"env_key", quotedString(kKeyVariable)},
           {"wire_api", "\"responses\""},
           {"requires_openai_auth", "true"},
@@ -50,8 +59,8 @@ std::vector<WrittenTable> grokTables(std::string_view gatewayRoot, std::string_v
         {{"models"}, {{"default", quotedString("tovihub")}}},
         {{"model", "tovihub"},
          {{"model", quotedString(kGatewayModel)},
-          {"api_key", quotedString(key)},
-          {"base_url", quotedString(gatewayOpenAIURL(gatewayRoot))},
+          {"api_key", quotedString(key), ValueKind::key},
+          {"base_url", quotedString(gatewayOpenAIURL(gatewayRoot)), ValueKind::address},
           {"env_key", quotedString(kKeyVariable)},
           {"api_backend", "\"responses\""}}},
     };
@@ -61,7 +70,10 @@ std::vector<TomlOwnedTable> ownedBy(const std::vector<WrittenTable>& tables) {
     std::vector<TomlOwnedTable> owned;
     for (const auto& t : tables) {
         TomlOwnedTable o{t.path, {}};
-        for (const auto& [k, v] : t.entries) o.keys.push_back(k);
+        for (const auto& e : t.entries) {
+            o.keys.push_back(e.key);
+            o.values.push_back({e.kind, e.kind == ValueKind::fixed ? e.value : std::string()});
+        }
         owned.push_back(std::move(o));
     }
     return owned;
@@ -70,7 +82,7 @@ std::vector<TomlOwnedTable> ownedBy(const std::vector<WrittenTable>& tables) {
 // The header (none for the top level), the written lines, then the user's carried ones.
 std::string tableText(const WrittenTable& table, const std::string& carried) {
     std::string out = table.path.empty() ? std::string() : tomlTableHeader(table.path) + "\n";
-    for (const auto& [k, v] : table.entries) out += k + " = " + v + "\n";
+    for (const auto& e : table.entries) out += e.key + " = " + e.value + "\n";
     return out + carried;
 }
 
@@ -122,17 +134,21 @@ struct Block {
     std::size_t table = 0;  // the owned table of an own block
 };
 
-Block headerBlock(const TomlLine& header, const std::vector<TomlOwnedTable>& owned) {
-    if (atOrBelowWrittenKey(header.name, owned)) return {Block::Kind::dropped};
+Result<Block> headerBlock(const TomlLine& header, const std::vector<TomlOwnedTable>& owned) {
+    if (atOrBelowWrittenKey(header.name, owned)) return Block{Block::Kind::dropped};
     for (std::size_t t = 0; t < owned.size(); ++t) {
         const Path& path = owned[t].path;
         if (path.empty()) continue;
-        // An array of tables where the written table goes, or above it, would take it in.
+        // An array of tables where the written table goes, or above it, would take the
+        // written table in as a part of its last element: the two cannot stand together,
+        // and the array is the user's.
         if (header.kind == TomlLineKind::arrayOfTables && nameStartsWith(path, header.name))
-            return {Block::Kind::dropped};
-        if (header.name == path) return {Block::Kind::own, t};
+            return fileKept("массив таблиц [[" + displayName(header.name) +
+                            "]] занимает место таблицы [" + displayName(path) +
+                            "], которую пишет tovi.hub");
+        if (header.name == path) return Block{Block::Kind::own, t};
     }
-    return {};
+    return Block{};
 }
 
 // Whether a key line outside the owned tables' own blocks stays.
@@ -201,7 +217,9 @@ Result<std::vector<TomlLineFate>> tomlLineFates(const std::vector<std::string_vi
         const TomlLine& line = scan[i];
         if (line.kind == TomlLineKind::table || line.kind == TomlLineKind::arrayOfTables) {
             table = line.name;
-            block = headerBlock(line, owned);
+            auto header = headerBlock(line, owned);
+            if (!header) return header.error();
+            block = *header;
             if (block.kind == Block::Kind::dropped) fates[i] = {TomlLineFate::Kind::dropped};
             if (block.kind == Block::Kind::own) fates[i] = {TomlLineFate::Kind::own, block.table};
             continue;

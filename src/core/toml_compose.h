@@ -10,12 +10,21 @@
 
 namespace tovi {
 
+// What a writer writes as one key's value: a fixed value (its TOML text), the
+// gateway's address, or the key, which depend on what connect was given.
+struct TomlWrittenValue {
+    enum class Kind { fixed, address, key } kind = Kind::fixed;
+    std::string text;  // fixed: the value as written
+};
+
 // A table that a writer writes, named by its parsed path, and the keys it writes
 // into it. Only those keys are the writer's: the table's other keys and its
 // sub-tables stay the user's. The empty path is the top level.
 struct TomlOwnedTable {
     std::vector<std::string> path;
     std::vector<std::string> keys;
+    // Per key, what the writer writes there (empty when not told).
+    std::vector<TomlWrittenValue> values = {};
 };
 
 struct TomlKeptText {
@@ -58,7 +67,8 @@ Result<std::vector<TomlLineFate>> tomlLineFates(const std::vector<std::string_vi
 // goes. Refused (fileKept, with the reason) when a kept line could not stay valid
 // or a user's value would be lost: a line that is not TOML, a value that never
 // closes, a parent of a written table written inline, a written table written
-// inline with a user's key, a user's key of a written table set from outside it.
+// inline with a user's key, a user's key of a written table set from outside it,
+// an array of tables where a written table goes or above it.
 Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlOwnedTable>& owned);
 
 // The new Codex config.toml for the old text: the ten managed top-level keys

@@ -43,6 +43,7 @@ public:
         return true;
     }
     std::size_t line() const { return line_; }
+    std::size_t position() const { return pos_; }
 
 private:
     const std::vector<std::string_view>& lines_;
@@ -300,6 +301,22 @@ std::optional<std::string> tomlStringValue(std::string_view line) {
     auto value = readQuotedKey(c);
     c.skipSpaces();
     if (!value || (!c.atEnd() && c.at() != '#')) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string_view> tomlValueText(std::string_view line) {
+    const std::vector<std::string_view> one{line};
+    Cursor c(one, 0);
+    c.skipSpaces();
+    if (!readKey(c) || c.at() != '=') return std::nullopt;
+    c.skip();
+    c.skipSpaces();
+    const std::size_t from = c.position();
+    if (!skipValue(c) || c.line() != 0) return std::nullopt;
+    std::string_view value = line.substr(from, c.position() - from);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    c.skipSpaces();
+    if (value.empty() || (!c.atEnd() && c.at() != '#')) return std::nullopt;
     return value;
 }
 

@@ -57,4 +57,9 @@ std::vector<std::string> joinedName(const std::vector<std::string>& table,
 // literal, not multi-line), decoded; nothing for any other value.
 std::optional<std::string> tomlStringValue(std::string_view line);
 
+// The text of a key line's value when it ends on that line, without the white space
+// around it and without a comment after it ("x = 272000 # y" gives "272000"); nothing
+// for a line that is no key line or a value that runs over more lines.
+std::optional<std::string_view> tomlValueText(std::string_view line);
+
 }  // namespace tovi

@@ -19,6 +19,24 @@ namespace {
 using Path = std::vector<std::string>;
 using Fate = TomlLineFate::Kind;
 
+// Whether a written key's line holds what connect writes there: the fixed value
+// (however the string is spelled), an address that names one of our gateways, or
+// one of our keys.
+bool isConnectsValue(const TomlWrittenValue& written, std::string_view line,
+                     const OurSettings& ours) {
+    const std::optional<std::string> text = tomlStringValue(line);
+    switch (written.kind) {
+        case TomlWrittenValue::Kind::address:
+            return text && ours.namesGateway(*text);
+        case TomlWrittenValue::Kind::key:
+            return text && ours.isOurKey(*text);
+        case TomlWrittenValue::Kind::fixed:
+            if (text) return quotedString(*text) == written.text;
+            return tomlValueText(line) == std::optional<std::string_view>(written.text);
+    }
+    return false;
+}
+
 // A text split into lines, scanned, and every line sorted as connect sorts it.
 class SortedToml {
   public:
@@ -30,6 +48,53 @@ class SortedToml {
         if (!fates) return fates.error();
         fates_ = std::move(*fates);
         return {};
+    }
+
+    // Every written key set in the form connect writes it (a one-part key in its own
+    // table, or at the top level): fn(line, what connect writes there, the table).
+    template <class Fn>
+    void forEachWrittenKey(const std::vector<TomlOwnedTable>& owned, Fn fn) const {
+        const auto sections = this->sections();
+        for (std::size_t i = 0; i < scan_.size(); ++i) {
+            const TomlLine& line = scan_[i];
+            const Fate kind = fates_[i].kind;
+            if (line.kind != TomlLineKind::key || line.name.size() != 1) continue;
+            if (kind != Fate::own && kind != Fate::dropped) continue;
+            for (std::size_t t = 0; t < owned.size(); ++t) {
+                if (sections[i] != owned[t].path || (kind == Fate::own && fates_[i].table != t))
+                    continue;
+                const auto& keys = owned[t].keys;
+                const auto at = std::find(keys.begin(), keys.end(), line.name[0]);
+                if (at == keys.end() || owned[t].values.empty()) continue;
+                fn(i, owned[t].values[static_cast<std::size_t>(at - keys.begin())], t);
+            }
+        }
+    }
+
+    // A written key whose value the user changed after connecting is the user's: it
+    // stays where it stands (a top-level key) or in its table (carried with the
+    // user's other keys of the table). Only for the current text: in an original,
+    // every written key is what connect replaced.
+    void keepUsersValues(const std::vector<TomlOwnedTable>& owned, const OurSettings& ours) {
+        std::vector<std::pair<std::size_t, TomlLineFate>> users;
+        forEachWrittenKey(owned, [&](std::size_t i, const TomlWrittenValue& written, std::size_t t) {
+            if (isConnectsValue(written, lines()[i], ours)) return;
+            users.emplace_back(i, fates_[i].kind == Fate::own ? TomlLineFate{Fate::carried, t}
+                                                              : TomlLineFate{Fate::kept});
+        });
+        for (const auto& [i, fate] : users)
+            for (std::size_t k = i; k <= scan_[i].lastLine; ++k) fates_[k] = fate;
+    }
+
+    // Whether a written key holds our gateway's address or our key.
+    bool holdsOurValues(const std::vector<TomlOwnedTable>& owned, const OurSettings& ours) const {
+        bool found = false;
+        forEachWrittenKey(owned, [&](std::size_t i, const TomlWrittenValue& written, std::size_t) {
+            if (written.kind != TomlWrittenValue::Kind::fixed &&
+                isConnectsValue(written, lines()[i], ours))
+                found = true;
+        });
+        return found;
     }
 
     const std::vector<std::string_view>& lines() const { return split_.lines(); }
@@ -98,9 +163,13 @@ bool sameUserPart(const SortedToml& a, const UserLines& ua, const SortedToml& b,
     return true;
 }
 
-// A text a connect wrote: our marker, or our variable's name in a value. As an
-// original it holds our values, not the user's.
-bool writtenByConnect(const SortedToml& text) {
+// A text that holds our settings: our marker, our variable's name in a value, or
+// our gateway's address or key where connect writes them. As an original it holds
+// our values, not the user's. A table named after us alone is no sign: the user's
+// own copy of it, or one an earlier version wrote for another address, is the user's.
+bool holdsOurSettings(const SortedToml& text, const std::vector<TomlOwnedTable>& owned,
+                      const OurSettings& ours) {
+    if (text.holdsOurValues(owned, ours)) return true;
     for (std::size_t i = 0; i < text.lines().size(); ++i) {
         if (text.isMarker(i)) return true;
         const auto kind = text.scan(i).kind;
@@ -368,29 +437,34 @@ std::string assemble(const SortedToml& current, const UserLines& user, const Sor
     return text;
 }
 
+// A text that holds nothing of ours stays byte for byte, whatever the original.
 Result<DisconnectedFile> removeToml(std::string_view currentText, const OriginalFile& original,
-                                    const std::vector<TomlOwnedTable>& owned) {
+                                    const std::vector<TomlOwnedTable>& owned,
+                                    const OurSettings& ours) {
     SortedToml current(currentText);
     if (Status sorted = current.sort(owned); !sorted) return sorted.error();
-    const UserLines user = userLines(current, owned.size());
     // The last owned table is the provider table, the one that names the gateway.
     const Path& provider = owned.back().path;
     const bool absent = original.state == OriginalFile::State::absent;
+    // Without our settings nothing in the text is known to be ours: the keys a
+    // connect would write are the user's own there.
+    if (!holdsOurSettings(current, owned, ours))
+        return DisconnectedFile{std::string(currentText),
+                                absent && trimSpaceView(currentText).empty()};
+    current.keepUsersValues(owned, ours);
+    const UserLines user = userLines(current, owned.size());
     std::optional<SortedToml> before;
     bool givesValues = false;
     if (original.state == OriginalFile::State::present) {
         before.emplace(original.text);
-        if (before->sort(owned) && !writtenByConnect(*before)) {
+        // An original a connect wrote (this file itself, when no backup is older than
+        // the first connect) holds our values, not the user's: it gives nothing back.
+        if (before->sort(owned) && !holdsOurSettings(*before, owned, ours)) {
             if (sameUserPart(current, user, *before, userLines(*before, owned.size())))
                 return DisconnectedFile{original.text};
             givesValues = !namesProvider(*before, provider);
         }
     }
-    // Without our marker and provider nothing in the text is known to be ours: the
-    // keys a connect would write are the user's own there.
-    if (!writtenByConnect(current) && !namesProvider(current, provider))
-        return DisconnectedFile{std::string(currentText),
-                                absent && trimSpaceView(currentText).empty()};
     const std::vector<Restored> restored =
         givesValues ? restorable(*before, owned) : std::vector<Restored>{};
     DisconnectedFile out{assemble(current, user, before ? &*before : nullptr, restored, owned)};
@@ -401,13 +475,13 @@ Result<DisconnectedFile> removeToml(std::string_view currentText, const Original
 }  // namespace
 
 Result<DisconnectedFile> removeCodexConfig(std::string_view current, const OriginalFile& original,
-    const OurSettings&) {
-    return removeToml(current, original, codexOwnedTables());
+                                           const OurSettings& ours) {
+    return removeToml(current, original, codexOwnedTables(), ours);
 }
 
 Result<DisconnectedFile> removeGrokConfig(std::string_view current, const OriginalFile& original,
-    const OurSettings&) {
-    return removeToml(current, original, grokOwnedTables());
+                                          const OurSettings& ours) {
+    return removeToml(current, original, grokOwnedTables(), ours);
 }
 
 }  // namespace tovi

@@ -137,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "ключ model_providers.tovihub.http_headers.X-Org задаёт часть таблицы "
                     "[model_providers.tovihub], которую пишет tovi.hub"},
         RefusalCase{"CodexDottedWrittenKey", "codex", "[model_providers]\ntovihub.base_url = \"x\"\n", false},
+        // An array of tables where a written table goes, or above it, would take the
+        // written table in; one below it stands beside it.
+        RefusalCase{"GrokArrayOfModels", "grok", "[[models]]\nname = \"grok-4\"\n", true,
+                    "массив таблиц [[models]] занимает место таблицы [models], которую пишет "
+                    "tovi.hub"},
+        RefusalCase{"GrokArrayOfModelTables", "grok", "theme = 1\n\n[[model]]\nname = \"x\"\n",
+                    true,
+                    "массив таблиц [[model]] занимает место таблицы [model.tovihub], которую "
+                    "пишет tovi.hub"},
+        RefusalCase{"CodexArrayOfProviders", "codex", "[[model_providers]]\nname = \"x\"\n", true,
+                    "массив таблиц [[model_providers]] занимает место таблицы "
+                    "[model_providers.tovihub], которую пишет tovi.hub"},
+        RefusalCase{"GrokArrayBelowModels", "grok", "[[models.extra]]\nname = \"grok-3\"\n",
+                    false},
+        RefusalCase{"CodexArrayBesideProviders", "codex", "[[model_providers_old]]\nname = \"x\"\n",
+                    false},
         // Not TOML: which lines belong where is unknown, so nothing can be dropped or added safely.
         RefusalCase{"CodexKeyAfterIdeographicSpace", "codex",
                     "approval_policy = \"never\"\n\xE3\x80\x80model = \"o3\"\n", true,

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../tools/writers_by_name.h"
 #include "core/json_object_merge.h"
@@ -27,9 +29,12 @@ std::string connect(const std::string& writer, const std::string& text,
     return written.ok() ? *written : std::string();
 }
 
+// What the agents layer passes: the gateway in use and the stored key.
+const OurSettings kOurs{{kRoot}, {kKey}};
+
 Result<DisconnectedFile> disconnect(const std::string& writer, const std::string& text,
                                     const OriginalFile& original) {
-    return testing_writers::removersByName().at(writer)(text, original);
+    return testing_writers::removersByName().at(writer)(text, original, kOurs);
 }
 
 std::string indented(const std::string& json) {
@@ -51,10 +56,14 @@ std::string connectAny(const std::string& writer, const std::string& text,
     return written.ok() ? *written : std::string();
 }
 
+SettingsRemover removerOf(const std::string& writer) {
+    if (writer == "claude-mode") return removeClaudeDesktopMode;
+    return testing_writers::removersByName().at(writer);
+}
+
 Result<DisconnectedFile> disconnectAny(const std::string& writer, const std::string& text,
                                        const OriginalFile& original) {
-    if (writer == "claude-mode") return removeClaudeDesktopMode(text, original);
-    return disconnect(writer, text, original);
+    return removerOf(writer)(text, original, kOurs);
 }
 
 // Nothing changed between connect and disconnect: the original's bytes come back,
@@ -89,7 +98,7 @@ TEST(JsonRemove, NothingChangedGivesTheOriginalBytes) {
         {"claude-mode", R"({"deploymentMode": "3p"})"},
         {"claude-profile", R"({"modelMappings": {"a": "b"}, "inferenceModels": "x"})"},
         {"claude-profile",
-         R"({"inferenceProvider": "gateway", "inferenceGatewayBaseUrl": "https://api.tovihub.ru"})"},
+         R"({"inferenceProvider": "gateway", "inferenceGatewayBaseUrl": "https://other.example"})"},
         {"claude-library-meta", R"({"entries": "broken"})"},
         {"claude-library-meta", R"({"entries": []})"},
         {"claude-library-meta", R"({"appliedId": "x", "entries": [{"id": "x", "name": "mine"}]})"},
@@ -192,6 +201,17 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"ClaudeOriginalConnectedBeforeGivesNothing", "claude-settings", State::present,
                    connectedBefore("claude-settings", R"({"env": {"OTHER": "1"}})"),
                    R"({"theme": "t"})", R"({"env": {"OTHER": "1"}, "theme": "t"})"},
+        // An address or key the user set after connecting is the user's; a key beside
+        // our address is ours, whichever key it is.
+        RemoveCase{"ClaudeOwnProviderSetAfterConnectStays", "claude-settings", State::present,
+                   "{}",
+                   R"({"env": {"ANTHROPIC_BASE_URL": "https://mine.example",
+                               "ANTHROPIC_AUTH_TOKEN": "sk-mine"}})",
+                   R"({"env": {"ANTHROPIC_AUTH_TOKEN": "sk-mine",
+                               "ANTHROPIC_BASE_URL": "https://mine.example"}})"},
+        RemoveCase{"ClaudeOtherKeyBesideOurAddressGoes", "claude-settings", State::unknown,
+                   R"({"env": {"OTHER": "1"}})", R"({"env": {"ANTHROPIC_AUTH_TOKEN": "tk-new"}})",
+                   R"({"env": {"OTHER": "1"}})"},
         RemoveCase{"ClaudeOriginalWithOurKeyGivesNothing", "claude-settings", State::present,
                    R"({"env": {"ANTHROPIC_API_KEY": "tk-live-0123456789abcdef"}})",
                    R"({"theme": "t"})", R"({"theme": "t"})"},
@@ -204,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"CodexCreatedFileGoes", "codex-auth", State::absent, "", "", nullptr},
         RemoveCase{"CodexUnknownOriginalOnlyStripped", "codex-auth", State::unknown,
                    R"({"OPENAI_API_KEY": "sk-own", "tokens": {}})", "", R"({"tokens": {}})"},
+        RemoveCase{"CodexKeySetAfterConnectStays", "codex-auth", State::present,
+                   R"({"OPENAI_API_KEY": "sk-old"})", R"({"OPENAI_API_KEY": "sk-new"})",
+                   R"({"OPENAI_API_KEY": "sk-new"})"},
         RemoveCase{"CodexOriginalWithOurKeyGivesNothing", "codex-auth", State::present,
                    R"({"OPENAI_API_KEY": "tk-live-0123456789abcdef"})", R"({"x": 1})",
                    R"({"x": 1})"},
@@ -260,6 +283,16 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"inferenceProvider": "gateway", "modelMappings": {"a": "b"},
                        "inferenceGatewayBaseUrl": "https://api.tovihub.ru", "other": 1})",
                    R"({"x": 1})", R"({"other": 1, "x": 1})"},
+        // Pointed at the user's own gateway: nothing in it is ours any more.
+        RemoveCase{"ProfileOfTheUsersGatewayStays", "claude-profile", State::unknown, "{}",
+                   R"({"inferenceGatewayBaseUrl": "https://mine.example",
+                       "inferenceGatewayApiKey": "sk-mine"})",
+                   R"({"coworkEgressAllowedHosts": ["*"], "inferenceGatewayApiKey": "sk-mine",
+                       "inferenceGatewayAuthScheme": "bearer",
+                       "inferenceGatewayBaseUrl": "https://mine.example",
+                       "inferenceModels": ["claude-sonnet-4-6", "claude-opus-4-7",
+                                           "claude-haiku-4-5", "claude-opus-4-6"],
+                       "inferenceProvider": "gateway"})"},
         RemoveCase{"ProfileChangedSchemeStays", "claude-profile", State::present,
                    R"({"inferenceGatewayBaseUrl": "https://api.tovihub.ru"})",
                    R"({"inferenceGatewayAuthScheme": "x-api-key"})",
@@ -286,42 +319,152 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"z": 1})", R"({"entries": [{"id": "x"}], "z": 1})"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-// A text the writer would not read is refused with the writer's own error, and
-// nothing is written.
+// A text the writer would not read, or keeps as it is, is refused with the writer's
+// own error, and nothing is written.
 TEST(JsonRemove, RefusesWhatTheWriterRefuses) {
-    for (const char* text : {"[1]", "{,}", "\xEF\xBB\xBF{}", "{} x", "\"text\"", "{\"a\": 1,}"}) {
-        for (const char* writer : kJsonWriters) {
-            SCOPED_TRACE(std::string(writer) + ": " + text);
-            auto written = writer == std::string("claude-mode")
-                               ? mergeJsonText(text, JsonValue::object({{"deploymentMode", "3p"}}))
-                               : testing_writers::writersByName().at(writer)(text, kRoot, kKey);
-            ASSERT_FALSE(written.ok());
-            for (const OriginalFile& original :
-                 {OriginalFile::present("{}"), OriginalFile::absent(), OriginalFile::unknown()}) {
-                auto back = disconnectAny(writer, text, original);
-                ASSERT_FALSE(back.ok());
-                EXPECT_EQ(back.error().text, written.error().text);
-            }
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (const char* text : {"[1]", "{,}", "\xEF\xBB\xBF{}", "{} x", "\"text\"", "{\"a\": 1,}"})
+        for (const char* writer : kJsonWriters) cases.emplace_back(writer, text);
+    // OpenClaw does not start with a top-level "providers" that holds the user's entries.
+    for (const char* text : {R"({"providers": {"other": {}}})", R"({"providers": ["x"]})",
+                             R"({"providers": {"tovihub": {}, "other": {}}, "models": {}})"})
+        cases.emplace_back("openclaw-json", text);
+    for (const auto& [writer, text] : cases) {
+        SCOPED_TRACE(writer + ": " + text);
+        auto written = writer == "claude-mode"
+                           ? mergeJsonText(text, JsonValue::object({{"deploymentMode", "3p"}}))
+                           : testing_writers::writersByName().at(writer)(text, kRoot, kKey);
+        ASSERT_FALSE(written.ok());
+        for (const OriginalFile& original :
+             {OriginalFile::present("{}"), OriginalFile::absent(), OriginalFile::unknown()}) {
+            auto back = disconnectAny(writer, text, original);
+            ASSERT_FALSE(back.ok());
+            EXPECT_EQ(back.error().text, written.error().text);
+            EXPECT_EQ(back.error().code, written.error().code);
         }
     }
 }
 
-// A text that holds nothing of ours is left byte for byte: disconnecting twice
-// changes nothing more.
+// A text that holds nothing of ours is left byte for byte, whatever the original:
+// values on the managed names that are not ours are the user's (another provider,
+// the user's own key, a fixed value the user set).
 TEST(JsonRemove, ATextWithNothingOfOursIsLeftAsItIs) {
-    const std::string texts[] = {"{\"theme\":\"dark\"}", "{\r\n  \"env\": {\"OTHER\": \"1\"}\r\n}",
-                                 R"({"models": {"mode": "replace"}, "deploymentMode": "1p"})"};
+    const std::string texts[] = {
+        "{\"theme\":\"dark\"}",
+        "{\r\n  \"env\": {\"OTHER\": \"1\"}\r\n}",
+        R"({"models": {"mode": "replace"}, "deploymentMode": "1p"})",
+        R"({"env": {"ANTHROPIC_BASE_URL": "https://old.example", "ANTHROPIC_API_KEY": "sk-old"}})",
+        R"({"env": {"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC": "1"}, "OPENAI_API_KEY": "sk-old"})",
+        R"({"models": {"mode": "merge"}, "agents": {"defaults": {"model": {"primary": "o/m"}}}})",
+        R"({"inferenceProvider": "gateway", "inferenceGatewayBaseUrl": "https://other.example",
+            "inferenceGatewayApiKey": "sk-old", "inferenceGatewayAuthScheme": "bearer"})",
+        R"({"appliedId": "x", "entries": [{"id": "x"}]})",
+    };
     for (const char* writer : kJsonWriters) {
-        if (writer == std::string("claude-profile")) continue;  // the file itself is ours
         for (const std::string& text : texts) {
             SCOPED_TRACE(std::string(writer) + ": " + text);
             for (const OriginalFile& original :
-                 {OriginalFile::unknown(), OriginalFile::absent(), OriginalFile::present("{}")}) {
+                 {OriginalFile::unknown(), OriginalFile::absent(), OriginalFile::present("{}"),
+                  OriginalFile::present(R"({"env": {"ANTHROPIC_BASE_URL": "https://o.example"}})")}) {
                 auto back = disconnectAny(writer, text, original);
                 ASSERT_TRUE(back.ok());
                 EXPECT_FALSE(back->remove);
                 EXPECT_EQ(back->text, text);
             }
+        }
+    }
+}
+
+// When no backup is older than the first connect, the file as connect left it stands
+// for its own original; an earlier connect's file may stand there too. Such an
+// original holds our settings: it gives nothing back, and ours go all the same.
+TEST(JsonRemove, AnOriginalThatHoldsOurSettingsGivesNothingBack) {
+    struct Case {
+        const char* writer;
+        std::string user;
+        // The connected text is its own original; else the user's text is the original.
+        bool connectedIsOriginal;
+        // The result's value, or nullptr for a deleted file.
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"claude-settings", "{}", true, "{}"},
+        {"claude-settings", R"({"env": {"OTHER": "1"}, "theme": "dark"})", true,
+         R"({"env": {"OTHER": "1"}, "theme": "dark"})"},
+        {"codex-auth", "{}", true, "{}"},
+        {"codex-auth", R"({"tokens": {"id": "x"}})", true, R"({"tokens": {"id": "x"}})"},
+        {"openclaw-json", "{}", true, "{}"},
+        {"openclaw-json", R"({"theme": "dark"})", true, R"({"theme": "dark"})"},
+        {"openclaw-json",
+         R"({"providers": {"tovihub": {"baseUrl": "https://api.tovihub.ru/v1"}}, "theme": "a"})",
+         false, R"({"theme": "a"})"},
+        {"claude-library-meta", "{}", true, "{}"},
+        {"claude-library-meta", R"({"entries": [{"id": "x"}]})", true, R"({"entries": [{"id": "x"}]})"},
+        {"claude-library-meta",
+         R"({"appliedId": "00000000-0000-4000-8000-000000f0a001",
+             "entries": [{"id": "00000000-0000-4000-8000-000000f0a001", "name": "old"}]})",
+         false, "{}"},
+        // The profile is wholly ours: it goes unless the user added to it.
+        {"claude-profile", "{}", true, nullptr},
+        {"claude-profile", R"({"other": 1})", true, R"({"other": 1})"},
+        {"claude-profile",
+         R"({"inferenceProvider": "gateway", "inferenceGatewayBaseUrl": "https://api.tovihub.ru"})",
+         false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.writer) + ": " + c.user);
+        const std::string connected = connect(c.writer, c.user);
+        EXPECT_TRUE(holdsOurSettings(removerOf(c.writer), connected, kOurs));
+        const OriginalFile original =
+            OriginalFile::present(c.connectedIsOriginal ? connected : c.user);
+        auto back = disconnect(c.writer, connect(c.writer, connected), original);
+        ASSERT_TRUE(back.ok()) << back.error().text;
+        if (!c.expected) {
+            EXPECT_TRUE(back->remove) << back->text;
+            continue;
+        }
+        EXPECT_FALSE(back->remove);
+        EXPECT_EQ(back->text, indented(c.expected));
+    }
+}
+
+// Disconnecting again changes nothing more, with the same original or with none: the
+// first run left nothing of ours, and the user's values (also those on the managed
+// names) are not taken for ours.
+TEST(JsonRemove, RemovingAgainChangesNothing) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"claude-settings", R"({"env": {"ANTHROPIC_BASE_URL": "https://old.example"}})"},
+        {"claude-settings",
+         R"({"env": {"ANTHROPIC_API_KEY": "sk-old", "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC": "1"}})"},
+        {"claude-settings", R"({"env": "x"})"},
+        {"codex-auth", R"({"OPENAI_API_KEY": "sk-old"})"},
+        {"codex-auth", "{}"},
+        {"openclaw-json", R"({"models": {"mode": "merge", "providers": {"other": {"api": "x"}}}})"},
+        {"openclaw-json", R"({"agents": {"defaults": {"model": "gpt-4"}}, "models": "x"})"},
+        // Named after us by an earlier version, but pointing elsewhere: the user's.
+        {"openclaw-json", R"({"providers": {"tovihub": {"baseUrl": "https://old/v1"}}})"},
+        {"openclaw-json", R"({"models": {"providers": {"tovihub": {"headers": {"X": "a"}}}}})"},
+        {"claude-library-meta",
+         R"({"entries": [{"id": "00000000-0000-4000-8000-000000f0a001", "name": "old"}]})"},
+        {"claude-mode", R"({"deploymentMode": "1p"})"},
+        {"claude-profile", R"({"inferenceModels": "x", "inferenceGatewayApiKey": "sk-old"})"},
+        {"claude-library-meta", R"({"appliedId": "x", "entries": [{"id": "x", "name": "mine"}]})"},
+        {"claude-library-meta", R"({"entries": "broken"})"},
+    };
+    for (const auto& [writer, user] : cases) {
+        SCOPED_TRACE(std::string(writer) + ": " + user);
+        auto edited = mergeJsonText(connectAny(writer, user), JsonValue::object({{"x", 1}}));
+        ASSERT_TRUE(edited.ok());
+        auto once = disconnectAny(writer, *edited, OriginalFile::present(user));
+        ASSERT_TRUE(once.ok()) << once.error().text;
+        ASSERT_FALSE(once->remove);
+        EXPECT_FALSE(holdsOurSettings(removerOf(writer), once->text, kOurs));
+        for (const OriginalFile& original :
+             {OriginalFile::present(user), OriginalFile::unknown(), OriginalFile::absent()}) {
+            auto twice = disconnectAny(writer, once->text, original);
+            ASSERT_TRUE(twice.ok()) << twice.error().text;
+            EXPECT_FALSE(twice->remove);
+            EXPECT_EQ(twice->text, once->text);
         }
     }
 }

@@ -23,9 +23,15 @@ Result<std::string> connect(Writer w, std::string_view text) {
                               : composeGrokConfig(text, kRoot, kKey);
 }
 
+// What the agents layer passes: the gateway in use and the stored key.
+const OurSettings kOurs{{std::string(kRoot)}, {std::string(kKey)}};
+
+SettingsRemover removerOf(Writer w) {
+    return w == Writer::codex ? removeCodexConfig : removeGrokConfig;
+}
+
 Result<DisconnectedFile> disconnect(Writer w, std::string_view text, const OriginalFile& original) {
-    return w == Writer::codex ? removeCodexConfig(text, original)
-                              : removeGrokConfig(text, original);
+    return removerOf(w)(text, original, kOurs);
 }
 
 enum class Before { present, absent, unknown };
@@ -245,6 +251,58 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"api_backend = \"responses\"\n",
                      "api_backend = \"responses\"\n\n[model.other]\nx = 1\n"}},
                    "theme = \"dark\"\n\n[model.other]\nx = 1\n"},
+        // A written key the user set to a value of their own after connecting is the
+        // user's: it stays where it stands, and the original's value does not come back.
+        RemoveCase{"CodexModelSetAfterConnectStays",
+                   Writer::codex,
+                   kCodexUser,
+                   Before::present,
+                   1,
+                   {{"model = \"gpt-5.6-sol\"", "model = \"zz-model\""}},
+                   "model = \"zz-model\"\n"
+                   "# my settings\n"
+                   "approval_policy = \"never\"\n"
+                   "\n"
+                   "[model_providers.other]\n"
+                   "name = \"Other\"\n"},
+        RemoveCase{"CodexProviderValueSetAfterConnectStays",
+                   Writer::codex,
+                   "model = \"o3\"\n",
+                   Before::present,
+                   1,
+                   {{"wire_api = \"responses\"", "wire_api = \"chat\" # mine"}},
+                   "model = \"o3\"\n\n[model_providers.tovihub]\nwire_api = \"chat\" # mine\n"},
+        RemoveCase{"GrokDefaultSetAfterConnectStays",
+                   Writer::grok,
+                   kGrokUser,
+                   Before::present,
+                   1,
+                   {{"default = \"tovihub\"", "default = \"grok-5\""}},
+                   "theme = \"dark\"\n"
+                   "\n"
+                   "[model.other]\n"
+                   "model = \"grok-code\"\n"
+                   "\n"
+                   "[models]\n"
+                   "default = \"grok-5\"\n"
+                   "fallback = \"grok-3\"\n"},
+        // The same values spelled otherwise are still connect's.
+        RemoveCase{"CodexOurValuesSpelledOtherwiseGo",
+                   Writer::codex,
+                   kCodexUser,
+                   Before::present,
+                   1,
+                   {{"model = \"gpt-5.6-sol\"", "model = 'gpt-5.6-sol'"},
+                    {"model_context_window = 272000", "model_context_window = 272000  # big"},
+                    {"base_url = \"https://api.tovihub.ru/v1\"",
+                     "base_url = \"https://API.tovihub.ru/v1/\""},
+                    {"# my settings", "# my laptop"}},
+                   "# my laptop\n"
+                   "model = \"o3\"\n"
+                   "approval_policy = \"never\"\n"
+                   "\n"
+                   "[model_providers.other]\n"
+                   "name = \"Other\"\n"},
         // Connect created the file, the user added to it: it stays, without ours.
         RemoveCase{"CodexCreatedThenEdited",
                    Writer::codex,
@@ -282,6 +340,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "theme = \"dark\"\n\n[model.other]\nmodel = \"grok-code\"\n\n[models]\nfallback "
                    "= \"grok-3\"\n"},
         RemoveCase{"CodexOnlyOursUnknown", Writer::codex, "", Before::unknown, 1, {}, ""},
+        RemoveCase{"CodexEffortSetAfterConnectUnknown",
+                   Writer::codex,
+                   "",
+                   Before::unknown,
+                   1,
+                   {{"model_reasoning_effort = \"high\"", "model_reasoning_effort = \"low\""}},
+                   "model_reasoning_effort = \"low\"\n"},
+        RemoveCase{"GrokKeySetAfterConnectUnknown",
+                   Writer::grok,
+                   "",
+                   Before::unknown,
+                   1,
+                   {{"api_key = \"tk-live-0123456789abcdef\"", "api_key = \"xai-mine\""}},
+                   "[model.tovihub]\napi_key = \"xai-mine\"\n"},
         // The user's model beside the user's own tovi.hub provider would point at nothing.
         RemoveCase{"CodexOriginalNamesTheProvider",
                    Writer::codex,
@@ -315,12 +387,60 @@ TEST(TomlRemove, AnOriginalWrittenByConnectGivesNothingBack) {
     for (const auto& c : cases) {
         auto earlier = connect(c.writer, c.user);
         ASSERT_TRUE(earlier);
+        EXPECT_TRUE(holdsOurSettings(removerOf(c.writer), *earlier, kOurs));
         auto current = connect(c.writer, *earlier);
         ASSERT_TRUE(current);
         auto back = disconnect(c.writer, *current, OriginalFile::present(*earlier));
         ASSERT_TRUE(back) << back.error().text;
         EXPECT_EQ(back->text, c.expected) << c.user;
         EXPECT_FALSE(back->remove);
+        // No backup older than the first connect: the connected file is its own original.
+        auto itself = disconnect(c.writer, *earlier, OriginalFile::present(*earlier));
+        ASSERT_TRUE(itself) << itself.error().text;
+        EXPECT_EQ(itself->text, c.expected) << c.user;
+    }
+}
+
+// Disconnecting again changes nothing more, with the same original or with none, also
+// when the user changed written values after connecting.
+TEST(TomlRemove, RemovingAgainChangesNothing) {
+    struct Case {
+        Writer writer;
+        std::string original;
+        std::pair<std::string, std::string> edit;
+    };
+    const Case cases[] = {
+        {Writer::codex, kCodexUser, {"model = \"gpt-5.6-sol\"", "model = \"zz-model\""}},
+        {Writer::codex, "model = \"o3\"\n",
+         {"supports_websockets = false\n", "supports_websockets = false\nrequest_max_retries = 2\n"}},
+        {Writer::codex, "model = \"o3\"\n", {"wire_api = \"responses\"", "wire_api = \"chat\""}},
+        {Writer::grok, kGrokUser, {"default = \"tovihub\"", "default = \"grok-5\""}},
+        {Writer::grok, kGrokUser, {"theme = \"dark\"", "theme = \"light\""}},
+        {Writer::grok, "", {"model = \"gpt-5.6-sol\"", "model = \"grok-4\""}},
+        // Tables named after us that point elsewhere are the user's, and nothing changed:
+        // the original's bytes, which hold nothing of ours.
+        {Writer::codex, "[model_providers.tovihub]\nname = \"old\"\nbase_url = \"https://old/v1\"\n",
+         {"", ""}},
+        {Writer::grok, "[models]\ndefault = \"tovihub\"\n[model.tovihub]\napi_key = \"old\"\n", {"", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.original + " / " + c.edit.second);
+        auto connected = connect(c.writer, c.original);
+        ASSERT_TRUE(connected) << connected.error().text;
+        std::string text = *connected;
+        const auto at = text.find(c.edit.first);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.edit.first.size(), c.edit.second);
+        auto once = disconnect(c.writer, text, OriginalFile::present(c.original));
+        ASSERT_TRUE(once) << once.error().text;
+        EXPECT_FALSE(holdsOurSettings(removerOf(c.writer), once->text, kOurs));
+        for (const OriginalFile& original :
+             {OriginalFile::present(c.original), OriginalFile::unknown()}) {
+            auto twice = disconnect(c.writer, once->text, original);
+            ASSERT_TRUE(twice) << twice.error().text;
+            EXPECT_EQ(twice->text, once->text);
+            EXPECT_FALSE(twice->remove);
+        }
     }
 }
 
@@ -330,6 +450,10 @@ TEST(TomlRemove, RefusesWhatConnectRefuses) {
         "[профиль]\nmodel = \"o3\"\n",
         "model = \"\"\"never closed\n",
         "model_providers = { tovihub = { name = \"x\" } }\n",
+        // A user's array of tables where a written table goes.
+        "[[models]]\nname = \"a\"\n",
+        "[[model_providers]]\nname = \"x\"\n",
+        "theme = 1\n[[model]]\nname = \"x\"\n",
     };
     for (const auto writer : {Writer::codex, Writer::grok}) {
         for (const auto& text : texts) {
