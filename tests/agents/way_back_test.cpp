@@ -71,33 +71,38 @@ class WayBackTest : public AgentProfileTest {
 // the original settings stay what the user had before the first.
 struct CyclesCase {
     const char* what;
+    const char* agent;
+    const char* file;
     std::optional<std::string> first;    // nothing: no file
     std::optional<std::string> between;  // what the user leaves after the first disconnect
 };
 
 TEST_F(WayBackTest, DisconnectBringsBackTheStateBeforeTheLatestConnect) {
     const CyclesCase cases[] = {
-        {"the user changed the file in between", kMineA, kMineB},
-        {"the user deleted the file in between", kMineA, std::nullopt},
-        {"the user made a file where connect had created one", std::nullopt, kMineB},
+        {"the user changed the file in between", "grok", kGrok, kMineA, kMineB},
+        {"the user deleted the file in between", "grok", kGrok, kMineA, std::nullopt},
+        {"the user made a file where connect had created one", "grok", kGrok, std::nullopt, kMineB},
+        {"the user's own gateway address changed in between", "claude", "home\\.claude\\settings.json",
+         "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://a.example\"\n  },\n  \"theme\": \"dark\"\n}\n",
+         "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://b.example\"\n  },\n  \"theme\": \"dark\"\n}\n"},
     };
     for (const CyclesCase& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        userLeaves(kGrok, c.first);
-        ASSERT_TRUE(configureAgent("grok", kKey, kRoot));
-        ASSERT_TRUE(disconnectAgent("grok", ours()));
-        EXPECT_EQ(dir.bytes(kGrok), c.first);
+        userLeaves(c.file, c.first);
+        ASSERT_TRUE(configureAgent(c.agent, kKey, kRoot));
+        ASSERT_TRUE(disconnectAgent(c.agent, ours()));
+        EXPECT_EQ(dir.bytes(c.file), c.first);
 
-        userLeaves(kGrok, c.between);
-        ASSERT_TRUE(configureAgent("grok", kKey, kRoot));
-        const Status s = disconnectAgent("grok", ours());
+        userLeaves(c.file, c.between);
+        ASSERT_TRUE(configureAgent(c.agent, kKey, kRoot));
+        const Status s = disconnectAgent(c.agent, ours());
         EXPECT_TRUE(s) << s.text();
-        EXPECT_EQ(dir.bytes(kGrok), c.between);
+        EXPECT_EQ(dir.bytes(c.file), c.between);
 
-        ASSERT_TRUE(configureAgent("grok", kKey, kRoot));
-        ASSERT_TRUE(restoreOriginalSettings("grok"));
-        EXPECT_EQ(dir.bytes(kGrok), c.first);
+        ASSERT_TRUE(configureAgent(c.agent, kKey, kRoot));
+        ASSERT_TRUE(restoreOriginalSettings(c.agent));
+        EXPECT_EQ(dir.bytes(c.file), c.first);
     }
 }
 
