@@ -25,7 +25,8 @@ Result<std::vector<std::string>> namesBeside(std::string_view path) {
 
 // Whether a backup holds none of our settings; an absence record never holds any,
 // and a backup that cannot be read or judged counts as holding some.
-bool backupHoldsNoneOfOurs(const StoredBackup& backup, TextRemover remover, const OurSettings& ours) {
+bool backupHoldsNoneOfOurs(const StoredBackup& backup, TextRemover remover,
+                           const OurSettings& ours) {
     if (backup.absent) return true;
     auto bytes = platform::readFile(backup.path);
     if (!bytes) return false;
@@ -35,8 +36,8 @@ bool backupHoldsNoneOfOurs(const StoredBackup& backup, TextRemover remover, cons
 }
 
 // The place of the newest backup that holds none of our settings.
-std::optional<size_t> newestWithoutOurs(const std::vector<StoredBackup>& backups, TextRemover remover,
-                                        const OurSettings& ours) {
+std::optional<size_t> newestWithoutOurs(const std::vector<StoredBackup>& backups,
+                                        TextRemover remover, const OurSettings& ours) {
     if (!remover) return std::nullopt;
     for (size_t i = backups.size(); i-- > 0;)
         if (backupHoldsNoneOfOurs(backups[i], remover, ours)) return i;
@@ -45,7 +46,8 @@ std::optional<size_t> newestWithoutOurs(const std::vector<StoredBackup>& backups
 
 }  // namespace
 
-Result<std::optional<StoredBackup>> newestBackupWithoutOurs(std::string_view path, TextRemover remover,
+Result<std::optional<StoredBackup>> newestBackupWithoutOurs(std::string_view path,
+                                                            TextRemover remover,
                                                             const OurSettings& ours) {
     auto backups = backupsOf(path);
     if (!backups) return backups.error();
@@ -62,7 +64,8 @@ Result<std::vector<BackupInfo>> backupAgentFiles(const Agent& agent, const Local
     return backupFiles(agent, agentFiles(agent), withKeyVariable({}), clock);
 }
 
-Result<std::vector<BackupInfo>> backupFiles(const Agent& agent, const std::vector<std::string>& paths,
+Result<std::vector<BackupInfo>> backupFiles(const Agent& agent,
+                                            const std::vector<std::string>& paths,
                                             const OurSettings& ours, const LocalClock& clock) {
     // The two Codex records share their files: their actions must not interleave.
     FileLock lock(paths);
@@ -78,7 +81,8 @@ Result<std::vector<BackupInfo>> backupFiles(const Agent& agent, const std::vecto
             platform::wipe(*content);
             return names.error();
         }
-        const std::string backup = backupFileName(path, clock(), nextBackupSequence(fileNameOf(path), *names));
+        const std::string backup =
+            backupFileName(path, clock(), nextBackupSequence(fileNameOf(path), *names));
         const Status written = platform::writeFile(backup, *content);
         platform::wipe(*content);
         if (!written) return written.error();
@@ -92,7 +96,8 @@ Result<std::vector<BackupInfo>> backupFiles(const Agent& agent, const std::vecto
 Status markAbsentFile(std::string_view path, const LocalTimestamp& at) {
     auto names = namesBeside(path);
     if (!names) return names.status();
-    return platform::writeFile(absentMarkerName(path, at, nextBackupSequence(fileNameOf(path), *names)), {});
+    return platform::writeFile(
+        absentMarkerName(path, at, nextBackupSequence(fileNameOf(path), *names)), {});
 }
 
 Status pruneBackups(std::string_view path, TextRemover remover, const OurSettings& ours) {
@@ -110,7 +115,8 @@ Status pruneBackups(std::string_view path, TextRemover remover, const OurSetting
     for (size_t i = 0; i < count; ++i) {
         const StoredBackup& backup = (*backups)[i];
         if (kept[i] || !backup.at) continue;
-        if (Status s = platform::deleteFile(backup.path); !s && !platform::isNotFound(s.error()) && done)
+        if (Status s = platform::deleteFile(backup.path);
+            !s && !platform::isNotFound(s.error()) && done)
             done = s;
     }
     return done;
@@ -123,7 +129,8 @@ Result<std::vector<StoredBackup>> backupsOf(std::string_view path) {
     const std::string_view file = fileNameOf(path);
     std::vector<StoredBackup> backups;
     for (const std::string& name : backupsOldestFirst(file, *names))
-        backups.push_back({std::string(folder) + "\\" + name, isAbsentMarkerName(name), backupTimestamp(file, name)});
+        backups.push_back({std::string(folder) + "\\" + name, isAbsentMarkerName(name),
+                           backupTimestamp(file, name)});
     return backups;
 }
 

@@ -21,7 +21,8 @@ namespace tovi::agents {
 struct BackupInfo {
     std::string AgentID;
     std::string Source;  // the configuration file
-    std::string Backup;  // the copy: see backupFileName (local time, then the file's next sequence number)
+    std::string
+        Backup;  // the copy: see backupFileName (local time, then the file's next sequence number)
     std::chrono::system_clock::time_point CreatedAt;
 };
 
@@ -44,7 +45,8 @@ using LocalClock = std::function<LocalTimestamp()>;
 Result<std::vector<BackupInfo>> backupAgentFiles(const Agent& agent, const LocalClock& clock);
 
 // The same for some of the agent's files, judging "ours" by ours.
-Result<std::vector<BackupInfo>> backupFiles(const Agent& agent, const std::vector<std::string>& paths,
+Result<std::vector<BackupInfo>> backupFiles(const Agent& agent,
+                                            const std::vector<std::string>& paths,
                                             const OurSettings& ours, const LocalClock& clock);
 
 // Leaves the empty absence record stamped at beside a file that a connect has
@@ -76,7 +78,8 @@ Result<std::optional<OldestBackup>> oldestBackupOf(std::string_view path);
 // The newest of the file's backups that holds none of our settings by remover's
 // judgement (an absence record always qualifies; a backup that cannot be read or
 // that remover refuses does not); nothing when none does.
-Result<std::optional<StoredBackup>> newestBackupWithoutOurs(std::string_view path, TextRemover remover,
+Result<std::optional<StoredBackup>> newestBackupWithoutOurs(std::string_view path,
+                                                            TextRemover remover,
                                                             const OurSettings& ours);
 
 // Writes the newest backup of each configuration file back over the file (creating

@@ -124,7 +124,8 @@ Result<std::vector<FileRemoval>> hermesRemovals(const std::vector<std::string>& 
     std::vector<FileRemoval> removals{{paths[0], removeHermesConfig}};
     if (const std::optional<Agent> hermes = agentByID("hermes")) {
         for (const std::string& file : wayBackFiles(*hermes))
-            if (unicodeLower(file) != unicodeLower(paths[0])) removals.push_back({file, removeHermesConfig});
+            if (unicodeLower(file) != unicodeLower(paths[0]))
+                removals.push_back({file, removeHermesConfig});
     }
     return removals;
 }
@@ -203,7 +204,8 @@ Status configureAgent(std::string_view agentID, std::string_view key, std::strin
     const std::vector<std::string> missing = missingFiles(files);
     const LocalTimestamp beforeWrite = platform::localTimeNow();
     const OurSettings ours = withKeyVariable({{std::string(gatewayRoot)}, {std::string(key)}});
-    if (auto backup = backupFiles(*agent, files, ours, platform::localTimeNow); !backup) return backup.error();
+    if (auto backup = backupFiles(*agent, files, ours, platform::localTimeNow); !backup)
+        return backup.error();
     if (paths.empty()) return Error{kNoConfigPathText};
     const WriterRow* row = writerRowFor(agent->ID);
     if (!row) return Error{kNoWriterText};

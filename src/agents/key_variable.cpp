@@ -45,7 +45,9 @@ void addKey(OurSettings& ours, std::optional<std::string> value) {
 
 }  // namespace
 
-std::unique_lock<std::mutex> lockKeyVariable() { return std::unique_lock(keyVariableMutex); }
+std::unique_lock<std::mutex> lockKeyVariable() {
+    return std::unique_lock(keyVariableMutex);
+}
 
 OurSettings withKeyVariable(OurSettings ours) {
     addKey(ours, platform::userEnv(kKeyVariable));

@@ -6,7 +6,8 @@
 
 namespace tovi::agents {
 
-std::optional<bool> holdsNoneOfOurs(TextRemover remover, std::string_view text, const OurSettings& ours) {
+std::optional<bool> holdsNoneOfOurs(TextRemover remover, std::string_view text,
+                                    const OurSettings& ours) {
     auto left = remover(text, OriginalFile::unknown(), ours);
     if (!left) return std::nullopt;
     const bool unchanged = !left->remove && left->text == text;

@@ -14,7 +14,8 @@ namespace tovi::agents {
 
 // Whether text holds nothing of ours; nothing when the remover refuses the text
 // (it cannot tell).
-std::optional<bool> holdsNoneOfOurs(TextRemover remover, std::string_view text, const OurSettings& ours);
+std::optional<bool> holdsNoneOfOurs(TextRemover remover, std::string_view text,
+                                    const OurSettings& ours);
 
 // The remover of one of the agent's files (disconnect's choice: fileRemovals, the
 // path compared without letter case), or none for a file disconnect does not touch.

@@ -25,7 +25,8 @@ bool hasStampShape(std::string_view text) {
 }
 
 bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // What a backup name says after the file's name and the infix.
@@ -42,7 +43,8 @@ NameParts partsOf(std::string_view fileName, std::string_view backupName) {
     if (parts.absent) rest.remove_suffix(kAbsentSuffix.size());
     parts.stamp = rest;
     const size_t stampEnd = kStampShape.size();
-    if (rest.size() > stampEnd + 1 && rest[stampEnd] == '-' && hasStampShape(rest.substr(0, stampEnd))) {
+    if (rest.size() > stampEnd + 1 && rest[stampEnd] == '-' &&
+        hasStampShape(rest.substr(0, stampEnd))) {
         const std::string_view digits = rest.substr(stampEnd + 1);
         if (allDigits(digits) && digits.size() <= kMostSequenceDigits) {
             std::uint64_t value = 0;
@@ -61,14 +63,15 @@ auto orderOf(const NameParts& p) {
 
 std::string stampText(const LocalTimestamp& at) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d.%03d", at.year, at.month, at.day, at.hour,
-                  at.minute, at.second, at.millisecond);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d.%03d", at.year, at.month, at.day,
+                  at.hour, at.minute, at.second, at.millisecond);
     return stamp;
 }
 
 }  // namespace
 
-std::string backupFileName(std::string_view path, const LocalTimestamp& at, std::uint64_t sequence) {
+std::string backupFileName(std::string_view path, const LocalTimestamp& at,
+                           std::uint64_t sequence) {
     std::string name(path);
     name += kBackupInfix;
     name += stampText(at);
@@ -85,7 +88,8 @@ bool isBackupNameOf(std::string_view fileName, std::string_view candidate) {
     return unicodeLower(candidate.substr(0, prefix)) == unicodeLower(expected);
 }
 
-std::string absentMarkerName(std::string_view path, const LocalTimestamp& at, std::uint64_t sequence) {
+std::string absentMarkerName(std::string_view path, const LocalTimestamp& at,
+                             std::uint64_t sequence) {
     return backupFileName(path, at, sequence) + std::string(kAbsentSuffix);
 }
 
@@ -94,12 +98,14 @@ bool isAbsentMarkerName(std::string_view backupName) {
            asciiLower(backupName.substr(backupName.size() - kAbsentSuffix.size())) == kAbsentSuffix;
 }
 
-std::vector<std::string> backupsOldestFirst(std::string_view fileName, const std::vector<std::string>& names) {
+std::vector<std::string> backupsOldestFirst(std::string_view fileName,
+                                            const std::vector<std::string>& names) {
     std::vector<std::pair<NameParts, const std::string*>> found;
     for (const std::string& name : names)
         if (isBackupNameOf(fileName, name)) found.emplace_back(partsOf(fileName, name), &name);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return orderOf(a.first) < orderOf(b.first); });
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return orderOf(a.first) < orderOf(b.first);
+    });
     std::vector<std::string> ordered;
     for (const auto& entry : found) ordered.push_back(*entry.second);
     return ordered;
@@ -109,12 +115,14 @@ std::uint64_t nextBackupSequence(std::string_view fileName, const std::vector<st
     std::uint64_t highest = 0;
     for (const std::string& name : names) {
         if (!isBackupNameOf(fileName, name)) continue;
-        if (const auto sequence = partsOf(fileName, name).sequence) highest = std::max(highest, *sequence);
+        if (const auto sequence = partsOf(fileName, name).sequence)
+            highest = std::max(highest, *sequence);
     }
     return highest + 1;
 }
 
-std::optional<std::uint64_t> backupSequence(std::string_view fileName, std::string_view backupName) {
+std::optional<std::uint64_t> backupSequence(std::string_view fileName,
+                                            std::string_view backupName) {
     if (!isBackupNameOf(fileName, backupName)) return std::nullopt;
     return partsOf(fileName, backupName).sequence;
 }

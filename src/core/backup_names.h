@@ -31,7 +31,8 @@ std::string backupFileName(std::string_view path, const LocalTimestamp& at, std:
 bool isBackupNameOf(std::string_view fileName, std::string_view candidate);
 
 // backupFileName(path, at, sequence) + "-absent": the record that the file did not exist then.
-std::string absentMarkerName(std::string_view path, const LocalTimestamp& at, std::uint64_t sequence);
+std::string absentMarkerName(std::string_view path, const LocalTimestamp& at,
+                             std::uint64_t sequence);
 
 // Whether a backup name (see isBackupNameOf) is an absence record, not a copy.
 bool isAbsentMarkerName(std::string_view backupName);
@@ -42,7 +43,8 @@ bool isAbsentMarkerName(std::string_view backupName);
 // follow their numbers; names without one follow their time stamps as text, an
 // absence record before a copy of the same millisecond (it was only written while
 // the file had no backup). Letter case does not order.
-std::vector<std::string> backupsOldestFirst(std::string_view fileName, const std::vector<std::string>& names);
+std::vector<std::string> backupsOldestFirst(std::string_view fileName,
+                                            const std::vector<std::string>& names);
 
 // The sequence number for the next backup of fileName: one more than the highest
 // among its backups (absence records included), 1 when none has one.

@@ -50,7 +50,8 @@ TEST_F(BackupTest, CopiesEachExistingFileAndRestoresItAfterDeletion) {
     EXPECT_EQ(info.Source, dir.path("local\\Claude-3p\\claude_desktop_config.json"));
     EXPECT_EQ(info.Backup.rfind(info.Source + ".tovihub-backup-", 0), 0u) << info.Backup;
     EXPECT_EQ(info.Backup.size(), info.Source.size() + 16 + 19 + 2);  // YYYYMMDD-HHMMSS.mmm-1
-    EXPECT_EQ(backupSequence("claude_desktop_config.json", fileNameOf(info.Backup)), 1u) << info.Backup;
+    EXPECT_EQ(backupSequence("claude_desktop_config.json", fileNameOf(info.Backup)), 1u)
+        << info.Backup;
     EXPECT_GE(info.CreatedAt, before);
 
     std::filesystem::remove(platform::utf16(info.Source));

@@ -47,8 +47,10 @@ class WayBackTest : public AgentProfileTest {
 
     // The file as the user leaves it: written, or deleted (nothing).
     void userLeaves(const char* name, const std::optional<std::string>& bytes) {
-        if (bytes) dir.put(name, *bytes);
-        else std::filesystem::remove(platform::utf16(dir.path(name)));
+        if (bytes)
+            dir.put(name, *bytes);
+        else
+            std::filesystem::remove(platform::utf16(dir.path(name)));
     }
 
     // The backup names of one file (copies and absence records), oldest first.
@@ -82,9 +84,12 @@ TEST_F(WayBackTest, DisconnectBringsBackTheStateBeforeTheLatestConnect) {
         {"the user changed the file in between", "grok", kGrok, kMineA, kMineB},
         {"the user deleted the file in between", "grok", kGrok, kMineA, std::nullopt},
         {"the user made a file where connect had created one", "grok", kGrok, std::nullopt, kMineB},
-        {"the user's own gateway address changed in between", "claude", "home\\.claude\\settings.json",
-         "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://a.example\"\n  },\n  \"theme\": \"dark\"\n}\n",
-         "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://b.example\"\n  },\n  \"theme\": \"dark\"\n}\n"},
+        {"the user's own gateway address changed in between", "claude",
+         "home\\.claude\\settings.json",
+         "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://a.example\"\n  },\n  \"theme\": "
+         "\"dark\"\n}\n",
+         "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://b.example\"\n  },\n  \"theme\": "
+         "\"dark\"\n}\n"},
     };
     for (const CyclesCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,7 +246,8 @@ TEST_F(WayBackTest, AConnectWhileTheVariableIsRemovedKeepsIt) {
         connectDone = true;
     });
     // The connect may run to its end now (or wait for the lock the disconnect holds).
-    for (int i = 0; i < 100 && !connectDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 100 && !connectDone; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     {
         std::lock_guard lock(m);
         release = true;
