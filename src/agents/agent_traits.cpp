@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "agents/config_paths.h"
+#include "agents/written_files.h"
 #include "core/product_facts.h"
 #include "core/text.h"
 #include "platform/environment.h"
@@ -19,6 +20,7 @@ struct TraitsRow {
 constexpr TraitsRow kTraits[] = {
     {"claude-desktop", {.claudeDesktopLibrary = true}},
     {"grok", {.scriptInstall = true}},
+    {"hermes", {.homeMoves = true}},
 };
 
 }  // namespace
@@ -63,6 +65,10 @@ std::vector<std::string> wayBackFiles(const Agent& agent) {
     for (const std::string& pathTemplate : agent.ConfigPaths) {
         const std::string file = expandConfigPath(pathTemplate);
         if (isUsableConfigPath(file) && !listedIn(files, file)) files.push_back(file);
+    }
+    if (agentTraits(agent).homeMoves) {
+        for (const std::string& file : rememberedFiles(agent.ID))
+            if (isUsableConfigPath(file) && !listedIn(files, file)) files.push_back(file);
     }
     return files;
 }

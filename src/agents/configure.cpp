@@ -11,6 +11,7 @@
 #include "agents/json_merge.h"
 #include "agents/key_variable.h"
 #include "agents/our_settings_in_files.h"
+#include "agents/written_files.h"
 #include "core/agent_json_values.h"
 #include "core/json_remove.h"
 #include "core/personal_key.h"
@@ -215,6 +216,13 @@ Status configureAgent(std::string_view agentID, std::string_view key, std::strin
         // worker may decide in between that no file names it and delete it.
         const auto keyLock = lockKeyVariable();
         written = row->write(paths, key, gatewayRoot);
+    }
+    // Where the agent's file is can change before the way back: it must find this one.
+    if (agentTraits(*agent).homeMoves) {
+        std::vector<std::string> present;
+        for (const std::string& file : files)
+            if (platform::pathExists(file)) present.push_back(file);
+        (void)rememberWrittenFiles(agent->ID, present);
     }
     // The files this connect created did not exist before this write; that state
     // takes its place among the file's backups. Without the record the state counts

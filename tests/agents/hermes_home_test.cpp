@@ -122,47 +122,50 @@ INSTANTIATE_TEST_SUITE_P(
                  kOwnHome}),
     [](const ::testing::TestParamInfo<HomeCase>& p) { return std::string(p.param.name); });
 
-// The home Hermes reads moves after a connect (its Windows home folder appears, or
-// HERMES_HOME is set): the way back still acts on the file the connect wrote, and
-// leaves the home chosen now as it is.
+// The home Hermes reads moves after a connect (its Windows home folder appears,
+// HERMES_HOME is set or changed): the way back still acts on the file the connect
+// wrote, and leaves the home chosen now as it is.
 struct MovedHomeCase {
     const char* what;
-    bool homeVariable;  // else the Windows home folder appears
-    bool disconnect;    // else the original settings come back
+    const char* homeAtConnect;  // HERMES_HOME then (a folder in the scratch folder), or none
+    const char* written;
+    const char* homeAfter;  // HERMES_HOME since, or none: the Windows home folder appears
+    const char* now;
 };
 
 using HermesMovedHomeTest = HermesFilesTest;
 
 TEST_F(HermesMovedHomeTest, TheWayBackActsOnTheFileTheConnectWrote) {
     const MovedHomeCase cases[] = {
-        {"a new Windows home, disconnect", false, true},
-        {"a new Windows home, original settings", false, false},
-        {"HERMES_HOME set since, disconnect", true, true},
-        {"HERMES_HOME set since, original settings", true, false},
+        {"a new Windows home", nullptr, kOldHome, nullptr, kNewHome},
+        {"HERMES_HOME set since", nullptr, kOldHome, "own home", kOwnHome},
+        {"HERMES_HOME changed since", "own home", kOwnHome, "other home",
+         "other home\\config.yaml"},
+    };
+    const auto setHome = [&](const char* home) {
+        return home ? platform::setEnv("HERMES_HOME", dir.path(home))
+                    : platform::unsetEnv("HERMES_HOME");
     };
     for (const MovedHomeCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(platform::utf16(dir.path("home")));
-        std::filesystem::remove_all(platform::utf16(dir.path("local")));
-        std::filesystem::remove_all(platform::utf16(dir.path("own home")));
-        ASSERT_TRUE(platform::unsetEnv("HERMES_HOME"));
-        dir.put(kOldHome, kUserConfig);
-        ASSERT_TRUE(configureAgent("hermes", kKey, kRoot));
-        ASSERT_NE(dir.bytes(kOldHome), kUserConfig);
+        for (const bool disconnect : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (disconnect ? ", disconnect" : ", original settings"));
+            for (const char* folder : {"home", "local", "own home", "other home"})
+                std::filesystem::remove_all(platform::utf16(dir.path(folder)));
+            ASSERT_TRUE(setHome(c.homeAtConnect));
+            dir.put(c.written, kUserConfig);
+            ASSERT_TRUE(configureAgent("hermes", kKey, kRoot));
+            ASSERT_NE(dir.bytes(c.written), kUserConfig);
 
-        const char* now = kNewHome;
-        if (c.homeVariable) {
-            ASSERT_TRUE(platform::setEnv("HERMES_HOME", dir.path("own home")));
-            now = kOwnHome;
+            ASSERT_TRUE(setHome(c.homeAfter));
+            dir.put(c.now, kOtherConfig);
+            const Status s = disconnect ? disconnectAgent("hermes", {{kRoot}, {kKey}})
+                                        : restoreOriginalSettings("hermes");
+            EXPECT_TRUE(s) << s.text();
+            EXPECT_EQ(dir.bytes(c.written), kUserConfig);
+            EXPECT_EQ(dir.bytes(c.now), kOtherConfig);
+            EXPECT_EQ(backupsOf(c.now), 0u);
         }
-        dir.put(now, kOtherConfig);
-
-        const Status s = c.disconnect ? disconnectAgent("hermes", {{kRoot}, {kKey}})
-                                      : restoreOriginalSettings("hermes");
-        EXPECT_TRUE(s) << s.text();
-        EXPECT_EQ(dir.bytes(kOldHome), kUserConfig);
-        EXPECT_EQ(dir.bytes(now), kOtherConfig);
-        EXPECT_EQ(backupsOf(now), 0u);
     }
 }
 
