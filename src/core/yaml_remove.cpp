@@ -230,8 +230,7 @@ Scanned scanEntries(const std::vector<std::string_view>& lines, const std::vecto
         if (scan[i].kind == YamlLineKind::key) keys.push_back(i);
         if (isMarkerLine(lines[i], scan[i])) out.markers = true;
         // Our key variable's name in a value, wherever it stands.
-        if (scan[i].kind != YamlLineKind::comment &&
-            mentionsGateway(withoutComment(lines[i]), {}))
+        if (scan[i].kind != YamlLineKind::comment && mentionsGateway(withoutComment(lines[i]), {}))
             out.identifying = true;
     }
     for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -260,10 +259,11 @@ Scanned scanEntries(const std::vector<std::string_view>& lines, const std::vecto
         } else {
             entry.children.clear();
             const auto own = linesOf(lines, entry.first, entry.end);
-            if (mentionsOurValues(own, ours)) out.identifying = true;
+            const bool holdsOurValues = mentionsOurValues(own, ours);
+            if (holdsOurValues) out.identifying = true;
             std::string text;
             for (std::string_view line : own) (text += line) += '\n';
-            if ((out.identifying || namesOurSettings(text)) && !out.unseparable)
+            if ((holdsOurValues || namesOurSettings(text)) && !out.unseparable)
                 out.unseparable = entry.name;
         }
         out.entries.push_back(std::move(entry));
@@ -277,7 +277,7 @@ bool isConnects(Owner owner, bool holdsOurs) {
 
 // What disconnect takes out of one entry.
 struct Removal {
-    bool whole = false;                // the entry goes
+    bool whole = false;                 // the entry goes
     std::vector<const Child*> dropped;  // or these of its children
     std::set<std::string> keptChildren;
 };
@@ -363,8 +363,9 @@ Result<DisconnectedFile> removeWriterEntries(std::string_view current, const Ori
     // Nothing connect wrote: the file is the user's alone, whatever the original (an
     // empty one that connect created goes).
     if (!found.holdsOurs())
-        return DisconnectedFile{std::string(current), original.state == OriginalFile::State::absent &&
-                                                          trimSpaceView(current).empty()};
+        return DisconnectedFile{
+            std::string(current),
+            original.state == OriginalFile::State::absent && trimSpaceView(current).empty()};
     if (found.unseparable) return notSeparable(*found.unseparable);
 
     const OriginalValues from(original.text, shape, ours);
@@ -391,8 +392,8 @@ Result<DisconnectedFile> removeWriterEntries(std::string_view current, const Ori
             for (std::size_t i = child->first; i < child->end; ++i)
                 for (const auto& anchor : scan[i].anchors)
                     for (std::size_t j = 0; j < all.size(); ++j)
-                        if (!dropped[j] && std::count(scan[j].aliases.begin(), scan[j].aliases.end(),
-                                                      anchor))
+                        if (!dropped[j] &&
+                            std::count(scan[j].aliases.begin(), scan[j].aliases.end(), anchor))
                             return anchorOfOursUsed(anchor, entry->name);
     }
 
@@ -464,7 +465,8 @@ Result<DisconnectedFile> removeWriterEntries(std::string_view current, const Ori
         auto entries = filteredYAML(original.text, {restoredNames, true, true});
         if (entries && !entries->body.empty()) {
             const std::string restored = text + entries->body + "\n";
-            if (aliasesResolved(restored, lineCount(text))) return DisconnectedFile{restored, false};
+            if (aliasesResolved(restored, lineCount(text)))
+                return DisconnectedFile{restored, false};
         }
     }
     if (user->body.empty())

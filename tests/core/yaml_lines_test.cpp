@@ -180,9 +180,9 @@ TEST(YamlLinesValues, TellsBlocksFromOneLineScalars) {
         {K::continuation, "", false, 0, false, false, ""},  // the rest after the last line feed
     };
     const ConfigLines lines(
-        "model:\n  default: \"gpt\" # c\n  provider: tovihub\n  sub:\n    'a b': # c\n  - x\n  ? k\n"
-        "  &a n: 1\nkey: 'it''s'\nk2: plain words # c\nk3: \"open\n  more\"\nk4: [a]\nk5: &x v\n"
-        "k6: |\n  text\n");
+        "model:\n  default: \"gpt\" # c\n  provider: tovihub\n  sub:\n    'a b': # c\n  - x\n"
+        "  ? k\n  &a n: 1\nkey: 'it''s'\nk2: plain words # c\nk3: \"open\n  more\"\nk4: [a]\n"
+        "k5: &x v\nk6: |\n  text\n");
     const auto scan = scanYamlLines(lines.lines());
     ASSERT_EQ(scan.size(), expected.size());
     for (std::size_t i = 0; i < scan.size(); ++i) {
