@@ -61,7 +61,7 @@ Result<std::vector<BackupInfo>> backupAgentFiles(const Agent& agent) {
 }
 
 Result<std::vector<BackupInfo>> backupAgentFiles(const Agent& agent, const LocalClock& clock) {
-    return backupFiles(agent, agentFiles(agent), withKeyVariable({}), clock);
+    return backupFiles(agent, agentFiles(agent), knownOurSettings(), clock);
 }
 
 Result<std::vector<BackupInfo>> backupFiles(const Agent& agent,

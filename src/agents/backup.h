@@ -35,9 +35,9 @@ inline constexpr std::size_t kNewestBackupsKept = 10;
 // Copies each of the agent's files (agentFiles: its configuration files, and for
 // Claude Desktop the library's profile and _meta.json) that exists, byte for byte, and
 // lists the copies; then keeps each copied file's backups to those named at
-// kNewestBackupsKept, judging "ours" by the key variable's value and the built-in
-// gateway. A file that does not exist is skipped (none existing is success). The
-// first error is returned; copies made before it stay on disk.
+// kNewestBackupsKept, judging "ours" by knownOurSettings (the gateway root in use
+// and the key variable's value). A file that does not exist is skipped (none existing is success).
+// The first error is returned; copies made before it stay on disk.
 Result<std::vector<BackupInfo>> backupAgentFiles(const Agent& agent);
 
 // The same with the local time of each copy taken from clock.

@@ -163,7 +163,7 @@ Status restoreOriginalSettings(std::string_view agentID) {
     // The current files become the newest backups, so a restore brings them back.
     std::vector<std::string> files;
     for (const OriginalState& state : *states) files.push_back(state.file);
-    if (auto backup = backupFiles(*agent, files, withKeyVariable({}), platform::localTimeNow);
+    if (auto backup = backupFiles(*agent, files, knownOurSettings(), platform::localTimeNow);
         !backup)
         return backup.error();
     std::vector<Error> problems;

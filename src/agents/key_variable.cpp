@@ -4,6 +4,7 @@
 #include "core/agent_catalogue.h"
 #include "core/agent_configured.h"
 #include "core/product_facts.h"
+#include "core/server_root.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/secret.h"
@@ -53,6 +54,12 @@ OurSettings withKeyVariable(OurSettings ours) {
     addKey(ours, platform::userEnv(kKeyVariable));
     addKey(ours, platform::lookupEnv(kKeyVariable));
     return ours;
+}
+
+OurSettings knownOurSettings() {
+    const std::string root = chooseServerRoot(platform::getEnv("TOVIHUB_DEV_MODE"),
+                                              platform::getEnv("TOVIHUB_SERVER_URL"));
+    return withKeyVariable({{root}, {}});
 }
 
 Status forgetKeyVariableWhenUnused() {

@@ -19,6 +19,11 @@ namespace tovi::agents {
 // connect may have written them too.
 OurSettings withKeyVariable(OurSettings ours);
 
+// What this layer knows of ours without being told: the gateway root this process
+// uses (the built-in one, or the developer override of its environment) and the
+// variable's values. For a backup made outside a connect or a disconnect.
+OurSettings knownOurSettings();
+
 // Removes the variable from the user's environment (registry) and this process's
 // when no file of any agent names it (wayBackFiles of each); a file that cannot be
 // read counts as naming it. Takes lockKeyVariable itself.

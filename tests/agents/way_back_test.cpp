@@ -30,6 +30,13 @@ constexpr char kGrok[] = "home\\.grok\\config.toml";
 const std::string kMineA = "# mine\n[models]\ndefault = \"my-a\"\n\n[ui]\ntheme = \"dark\"\n";
 const std::string kMineB = "# mine\n[models]\ndefault = \"my-b\"\n\n[ui]\ntheme = \"light\"\n";
 
+const std::string kClaudeA =
+    "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://a.example\"\n  },\n  \"theme\": "
+    "\"dark\"\n}\n";
+const std::string kClaudeB =
+    "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://b.example\"\n  },\n  \"theme\": "
+    "\"dark\"\n}\n";
+
 class WayBackTest : public AgentProfileTest {
   protected:
     void TearDown() override {
@@ -85,11 +92,7 @@ TEST_F(WayBackTest, DisconnectBringsBackTheStateBeforeTheLatestConnect) {
         {"the user deleted the file in between", "grok", kGrok, kMineA, std::nullopt},
         {"the user made a file where connect had created one", "grok", kGrok, std::nullopt, kMineB},
         {"the user's own gateway address changed in between", "claude",
-         "home\\.claude\\settings.json",
-         "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://a.example\"\n  },\n  \"theme\": "
-         "\"dark\"\n}\n",
-         "{\n  \"env\": {\n    \"ANTHROPIC_BASE_URL\": \"https://b.example\"\n  },\n  \"theme\": "
-         "\"dark\"\n}\n"},
+         "home\\.claude\\settings.json", kClaudeA, kClaudeB},
     };
     for (const CyclesCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,46 +146,58 @@ TEST_F(WayBackTest, BackupsKeepTheirOrderWhenTheClockGoesBack) {
 // disconnect goes back to); absence records count among them.
 struct PruneCase {
     const char* what;
+    const char* agent;
+    const char* file;
     std::optional<std::string> first;
-    bool secondCycle;  // disconnect, the user's own change, connect again
+    std::optional<std::string> between;  // disconnect, this change, connect again; or not
+    bool devGateway;  // the Client runs against the gateway of the developer override
 };
 
 TEST_F(WayBackTest, BackupsKeepTheOriginalTheTenNewestAndTheStateToGoBackTo) {
+    const char* claude = "home\\.claude\\settings.json";
     const PruneCase cases[] = {
-        {"the user's file", kMineA, false},
-        {"a file connect created", std::nullopt, false},
-        {"the user's change between two connects", kMineA, true},
+        {"the user's file", "grok", kGrok, kMineA, std::nullopt, false},
+        {"a file connect created", "grok", kGrok, std::nullopt, std::nullopt, false},
+        {"the user's change between two connects", "grok", kGrok, kMineA, kMineB, false},
+        // Claude Code's file names no variable: only the gateway tells a connected copy.
+        {"the developer's gateway", "claude", claude, kClaudeA, kClaudeB, true},
     };
     for (const PruneCase& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        userLeaves(kGrok, c.first);
-        ASSERT_TRUE(configureAgent("grok", kKey, kRoot));
-        if (c.secondCycle) {
-            ASSERT_TRUE(disconnectAgent("grok", ours()));
-            dir.put(kGrok, kMineB);
-            ASSERT_TRUE(configureAgent("grok", kKey, kRoot));
+        if (c.devGateway) {
+            ASSERT_TRUE(platform::setEnv("TOVIHUB_DEV_MODE", "1"));
+            ASSERT_TRUE(platform::setEnv("TOVIHUB_SERVER_URL", kRoot));
         }
-        const std::optional<std::string> connected = dir.bytes(kGrok);
-        for (int i = 0; i < 14; ++i) ASSERT_TRUE(backupAgentFiles(agentByID("grok").value()));
+        userLeaves(c.file, c.first);
+        ASSERT_TRUE(configureAgent(c.agent, kKey, kRoot));
+        if (c.between) {
+            ASSERT_TRUE(disconnectAgent(c.agent, ours()));
+            dir.put(c.file, *c.between);
+            ASSERT_TRUE(configureAgent(c.agent, kKey, kRoot));
+        }
+        const std::optional<std::string> connected = dir.bytes(c.file);
+        for (int i = 0; i < 14; ++i) ASSERT_TRUE(backupAgentFiles(agentByID(c.agent).value()));
 
-        const auto backups = backupsOf(kGrok);
-        ASSERT_EQ(backups.size(), c.secondCycle ? 12u : 11u);
+        const auto backups = backupsOf(c.file);
+        ASSERT_EQ(backups.size(), c.between ? 12u : 11u);
         EXPECT_EQ(isAbsentMarkerName(backups.front()), !c.first) << backups.front();
         if (c.first) {
-            EXPECT_EQ(backupBytes(kGrok, backups.front()), c.first);
+            EXPECT_EQ(backupBytes(c.file, backups.front()), c.first);
         }
         for (size_t i = backups.size() - kNewestBackupsKept; i < backups.size(); ++i)
-            EXPECT_EQ(backupBytes(kGrok, backups[i]), connected) << backups[i];
-        if (c.secondCycle) {
-            EXPECT_EQ(backupBytes(kGrok, backups[1]), kMineB);
+            EXPECT_EQ(backupBytes(c.file, backups[i]), connected) << backups[i];
+        if (c.between) {
+            EXPECT_EQ(backupBytes(c.file, backups[1]), c.between);
         }
 
-        ASSERT_TRUE(disconnectAgent("grok", ours()));
-        EXPECT_EQ(dir.bytes(kGrok), c.secondCycle ? std::optional(kMineB) : c.first);
-        ASSERT_TRUE(configureAgent("grok", kKey, kRoot));
-        ASSERT_TRUE(restoreOriginalSettings("grok"));
-        EXPECT_EQ(dir.bytes(kGrok), c.first);
+        ASSERT_TRUE(disconnectAgent(c.agent, ours()));
+        EXPECT_EQ(dir.bytes(c.file), c.between ? c.between : c.first);
+        ASSERT_TRUE(configureAgent(c.agent, kKey, kRoot));
+        ASSERT_TRUE(restoreOriginalSettings(c.agent));
+        EXPECT_EQ(dir.bytes(c.file), c.first);
+        ASSERT_TRUE(platform::unsetEnv("TOVIHUB_DEV_MODE"));
+        ASSERT_TRUE(platform::unsetEnv("TOVIHUB_SERVER_URL"));
     }
 }
 
