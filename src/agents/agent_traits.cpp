@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "agents/config_paths.h"
+#include "agents/written_files.h"
 #include "core/product_facts.h"
 #include "core/text.h"
 #include "platform/environment.h"
@@ -19,6 +20,7 @@ struct TraitsRow {
 constexpr TraitsRow kTraits[] = {
     {"claude-desktop", {.claudeDesktopLibrary = true}},
     {"grok", {.scriptInstall = true}},
+    {"hermes", {.homeMoves = true}},
 };
 
 }  // namespace
@@ -35,6 +37,16 @@ std::string claudeDesktopLibraryFolder() {
                             std::string(kClaudeDesktopLibraryFolder));
 }
 
+namespace {
+
+bool listedIn(const std::vector<std::string>& files, const std::string& file) {
+    for (const std::string& known : files)
+        if (unicodeLower(known) == unicodeLower(file)) return true;
+    return false;
+}
+
+}  // namespace
+
 std::vector<std::string> agentFiles(const Agent& agent) {
     std::vector<std::string> files = resolvedConfigPaths(agent);
     if (agentTraits(agent).claudeDesktopLibrary) {
@@ -42,11 +54,21 @@ std::vector<std::string> agentFiles(const Agent& agent) {
         for (std::string_view name : {kClaudeDesktopProfileFile, kClaudeDesktopLibraryMetaFile}) {
             const std::string file = joinPath(folder, name);
             if (!isUsableConfigPath(file)) continue;
-            bool listed = false;
-            for (const std::string& known : files)
-                listed = listed || unicodeLower(known) == unicodeLower(file);
-            if (!listed) files.push_back(file);
+            if (!listedIn(files, file)) files.push_back(file);
         }
+    }
+    return files;
+}
+
+std::vector<std::string> wayBackFiles(const Agent& agent) {
+    std::vector<std::string> files = agentFiles(agent);
+    for (const std::string& pathTemplate : agent.ConfigPaths) {
+        const std::string file = expandConfigPath(pathTemplate);
+        if (isUsableConfigPath(file) && !listedIn(files, file)) files.push_back(file);
+    }
+    if (agentTraits(agent).homeMoves) {
+        for (const std::string& file : rememberedFiles(agent.ID))
+            if (isUsableConfigPath(file) && !listedIn(files, file)) files.push_back(file);
     }
     return files;
 }

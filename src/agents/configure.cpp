@@ -9,6 +9,9 @@
 #include "agents/config_writers.h"
 #include "agents/file_lock.h"
 #include "agents/json_merge.h"
+#include "agents/key_variable.h"
+#include "agents/our_settings_in_files.h"
+#include "agents/written_files.h"
 #include "core/agent_json_values.h"
 #include "core/json_remove.h"
 #include "core/personal_key.h"
@@ -116,7 +119,16 @@ Result<std::vector<FileRemoval>> claudeRemovals(const std::vector<std::string>& 
 }
 
 Result<std::vector<FileRemoval>> hermesRemovals(const std::vector<std::string>& paths) {
-    return std::vector<FileRemoval>{{paths[0], removeHermesConfig}};
+    // Each of Hermes's homes: the one it reads now may not be the one a connect
+    // wrote (a home folder made since, another HERMES_HOME). A file that holds
+    // nothing of ours is left alone.
+    std::vector<FileRemoval> removals{{paths[0], removeHermesConfig}};
+    if (const std::optional<Agent> hermes = agentByID("hermes")) {
+        for (const std::string& file : wayBackFiles(*hermes))
+            if (unicodeLower(file) != unicodeLower(paths[0]))
+                removals.push_back({file, removeHermesConfig});
+    }
+    return removals;
 }
 
 Result<std::vector<FileRemoval>> grokRemovals(const std::vector<std::string>& paths) {
@@ -192,16 +204,34 @@ Status configureAgent(std::string_view agentID, std::string_view key, std::strin
     FileLock lock(files);
     const std::vector<std::string> missing = missingFiles(files);
     const LocalTimestamp beforeWrite = platform::localTimeNow();
-    if (auto backup = backupAgentFiles(*agent); !backup) return backup.error();
+    const OurSettings ours = withKeyVariable({{std::string(gatewayRoot)}, {std::string(key)}});
+    if (auto backup = backupFiles(*agent, files, ours, platform::localTimeNow); !backup)
+        return backup.error();
     if (paths.empty()) return Error{kNoConfigPathText};
     const WriterRow* row = writerRowFor(agent->ID);
     if (!row) return Error{kNoWriterText};
-    const Status written = row->write(paths, key, gatewayRoot);
-    // The files this connect created did not exist before the Client wrote them.
-    // Without the record a file's original counts as unknown, so a failure here
-    // does not fail the connect.
-    for (const std::string& file : missing)
-        if (platform::pathExists(file)) (void)markAbsentFile(file, beforeWrite);
+    Status written;
+    {
+        // The files name the key's variable and Codex's writer sets it: no other
+        // worker may decide in between that no file names it and delete it.
+        const auto keyLock = lockKeyVariable();
+        written = row->write(paths, key, gatewayRoot);
+    }
+    // Where the agent's file is can change before the way back: it must find this one.
+    if (agentTraits(*agent).homeMoves) {
+        std::vector<std::string> present;
+        for (const std::string& file : files)
+            if (platform::pathExists(file)) present.push_back(file);
+        (void)rememberWrittenFiles(agent->ID, present);
+    }
+    // The files this connect created did not exist before this write; that state
+    // takes its place among the file's backups. Without the record the state counts
+    // as unknown, so a failure here does not fail the connect.
+    for (const std::string& file : missing) {
+        if (!platform::pathExists(file)) continue;
+        (void)markAbsentFile(file, beforeWrite);
+        (void)pruneBackups(file, removerFor(*agent, file), ours);
+    }
     return written;
 }
 

@@ -7,6 +7,8 @@
 #include "agents/config_files.h"
 #include "agents/configure.h"
 #include "agents/file_lock.h"
+#include "agents/key_variable.h"
+#include "agents/our_settings_in_files.h"
 #include "core/agent_catalogue.h"
 #include "core/agent_configured.h"
 #include "core/original_file.h"
@@ -37,26 +39,45 @@ Status joined(const std::vector<Error>& problems) {
     return all;
 }
 
-Result<OriginalFile> originalOf(std::string_view path) {
-    auto oldest = oldestBackupOf(path);
-    if (!oldest) return oldest.error();
-    if (!*oldest) return OriginalFile::unknown();
-    if ((*oldest)->absent) return OriginalFile::absent();
-    auto bytes = platform::readFile((*oldest)->path);
+// The file's state before the latest connect: its newest backup that holds none
+// of our settings. Where no backup can be judged so (a remover that cannot tell),
+// the oldest one, as the best guess left.
+Result<OriginalFile> originalOf(const FileRemoval& removal, const OurSettings& ours) {
+    auto clean = newestBackupWithoutOurs(removal.path, removal.remove, ours);
+    if (!clean) return clean.error();
+    std::optional<StoredBackup> chosen = std::move(*clean);
+    if (!chosen) {
+        auto oldest = oldestBackupOf(removal.path);
+        if (!oldest) return oldest.error();
+        chosen = std::move(*oldest);
+    }
+    if (!chosen) return OriginalFile::unknown();
+    if (chosen->absent) return OriginalFile::absent();
+    auto bytes = platform::readFile(chosen->path);
     if (!bytes) return bytes.error();
     return OriginalFile::present(std::move(*bytes));
 }
 
 // One file through its writer's inverse: written when anything changed, deleted
-// when the remover says so, left alone when it does not exist.
-Status disconnectFile(const FileRemoval& removal, const OurSettings& ours) {
+// when the remover says so, left alone when it does not exist or holds nothing of
+// ours (a remover given an original may otherwise bring back values the user has
+// since dropped). The file is backed up before it is changed.
+Status disconnectFile(const Agent& agent, const FileRemoval& removal, const OurSettings& ours) {
     const std::string& path = removal.path;
     auto current = platform::readFile(path);
     if (!current) {
         if (platform::isNotFound(current.error())) return {};
         return fileLeft(path, current.error());
     }
-    auto original = originalOf(path);
+    if (holdsNoneOfOurs(removal.remove, *current, ours).value_or(false)) {
+        platform::wipe(*current);
+        return {};
+    }
+    if (auto backup = backupFiles(agent, {path}, ours, platform::localTimeNow); !backup) {
+        platform::wipe(*current);
+        return fileLeft(path, backup.error());
+    }
+    auto original = originalOf(removal, ours);
     if (!original) {
         platform::wipe(*current);
         return fileLeft(path, original.error());
@@ -77,30 +98,6 @@ Status disconnectFile(const FileRemoval& removal, const OurSettings& ours) {
     return done;
 }
 
-// Whether any file of any agent still names the key's variable. A file that
-// cannot be read counts as naming it: the variable is only dropped when that is sure.
-bool keyVariableInUse() {
-    for (const Agent& agent : allAgents()) {
-        for (const std::string& file : agentFiles(agent)) {
-            auto text = platform::readFile(file);
-            if (!text) {
-                if (platform::isNotFound(text.error())) continue;
-                return true;
-            }
-            const bool named = mentionsGateway(*text, {});
-            platform::wipe(*text);
-            if (named) return true;
-        }
-    }
-    return false;
-}
-
-Status forgetKeyVariableWhenUnused() {
-    if (keyVariableInUse()) return {};
-    if (Status s = platform::deleteUserEnv(kKeyVariable); !s) return s;
-    return platform::unsetEnv(kKeyVariable);
-}
-
 // A file that has a state to go back to: its oldest backup, or an absence record
 // while the file exists (a missing file is already as it was).
 struct OriginalState {
@@ -110,7 +107,7 @@ struct OriginalState {
 
 Result<std::vector<OriginalState>> originalStates(const Agent& agent) {
     std::vector<OriginalState> states;
-    for (const std::string& file : agentFiles(agent)) {
+    for (const std::string& file : wayBackFiles(agent)) {
         auto oldest = oldestBackupOf(file);
         if (!oldest) return oldest.error();
         if (!*oldest) continue;
@@ -123,16 +120,16 @@ Result<std::vector<OriginalState>> originalStates(const Agent& agent) {
 
 }  // namespace
 
-Status disconnectAgent(std::string_view agentID, const OurSettings& ours) {
+Status disconnectAgent(std::string_view agentID, const OurSettings& given) {
     const std::optional<Agent> agent = agentByID(agentID);
     if (!agent) return Error{kUnknownAgentText};
-    FileLock lock(agentFiles(*agent));
-    if (auto backup = backupAgentFiles(*agent); !backup) return backup.error();
+    const OurSettings ours = withKeyVariable(given);
+    FileLock lock(wayBackFiles(*agent));
     auto removals = fileRemovals(*agent);
     if (!removals) return removals.error();
     std::vector<Error> problems;
     for (const FileRemoval& removal : *removals)
-        if (Status s = disconnectFile(removal, ours); !s) problems.push_back(s.error());
+        if (Status s = disconnectFile(*agent, removal, ours); !s) problems.push_back(s.error());
     if (Status s = forgetKeyVariableWhenUnused(); !s) problems.push_back(s.error());
     return joined(problems);
 }
@@ -160,11 +157,15 @@ Result<OriginalSettings> originalSettings(std::string_view agentID) {
 Status restoreOriginalSettings(std::string_view agentID) {
     const std::optional<Agent> agent = agentByID(agentID);
     if (!agent) return Error{kUnknownAgentText};
-    FileLock lock(agentFiles(*agent));
+    FileLock lock(wayBackFiles(*agent));
     auto states = originalStates(*agent);
     if (!states) return states.error();
     // The current files become the newest backups, so a restore brings them back.
-    if (auto backup = backupAgentFiles(*agent); !backup) return backup.error();
+    std::vector<std::string> files;
+    for (const OriginalState& state : *states) files.push_back(state.file);
+    if (auto backup = backupFiles(*agent, files, knownOurSettings(), platform::localTimeNow);
+        !backup)
+        return backup.error();
     std::vector<Error> problems;
     for (const OriginalState& state : *states) {
         if (state.oldest.absent) {
@@ -181,6 +182,9 @@ Status restoreOriginalSettings(std::string_view agentID) {
             problems.push_back(fileLeft(state.file, s.error()));
         platform::wipe(*bytes);
     }
+    // Files without the connect's settings no longer need the key's variable, which
+    // every agent started later would otherwise inherit in the clear.
+    if (Status s = forgetKeyVariableWhenUnused(); !s) problems.push_back(s.error());
     return joined(problems);
 }
 

@@ -12,18 +12,24 @@
 
 namespace tovi::agents {
 
-// Backs up the agent's files, then removes from each what connecting added and
-// puts back what connecting replaced, from the oldest backup of that file. A file
-// that cannot be read or written is left as it is; the other files are still done
-// and the error names the file and the reason. Removes TOVIHUB_API_KEY from the
-// user's environment (registry and this process) when no agent's files name it any more.
-// ours: the gateway roots and keys connect may have written (what is recognised as ours).
+// Removes from each of the agent's files that holds our settings what connecting
+// added and puts back what connecting replaced, from the state before the latest
+// connect: the file's newest backup that holds none of our settings (an absence
+// record: the file is deleted when nothing of the user's is left). Each file is
+// backed up before it is changed. The files are those the agent's connect writes,
+// and for an agent with several homes every home (the one a connect wrote may no
+// longer be the one chosen now). A file that cannot be read or written is left as
+// it is; the other files are still done and the error names the file and the
+// reason. Removes TOVIHUB_API_KEY from the user's environment (registry and this
+// process) when no agent's files name it any more.
+// ours: the gateway roots and keys connect may have written (what is recognised as
+// ours); the key variable's current value is counted as well.
 Status disconnectAgent(std::string_view agentID, const OurSettings& ours);
 
-// The state before the Client first wrote the agent's files: the files going back
-// to it (each file's oldest backup; a file the Client created, recorded as absent,
-// while it exists) and when that state was saved (the oldest of those backups, by
-// the local time in their names).
+// The state before the Client first wrote the agent's files (every home of an
+// agent with several): the files going back to it (each file's oldest backup; a
+// file the Client created, recorded as absent, while it exists) and when that state
+// was saved (the earliest local time named by those backups).
 struct OriginalSettings {
     std::vector<std::string> files;
     // Those of files that did not exist then (the Client created them): restoring deletes them.
@@ -39,7 +45,8 @@ Result<OriginalSettings> originalSettings(std::string_view agentID);
 // then writes each file's oldest backup back over it; a file that did not exist
 // then is deleted, a file without a backup stays. A file that cannot be written is
 // left as it is, the others are still done, and the error names it and the reason.
-// "исходные настройки не найдены" and nothing changed when there is no original state.
+// Removes TOVIHUB_API_KEY as disconnectAgent does when no agent's files name it any
+// more. "исходные настройки не найдены" and nothing changed when there is no original state.
 Status restoreOriginalSettings(std::string_view agentID);
 
 }  // namespace tovi::agents

@@ -135,8 +135,9 @@ private:
             }
         }
         out.kind = indent == 0 ? YamlLineKind::other : YamlLineKind::nested;
+        out.indent = indent;
         pos_ = indent;
-        scanBlockNodes(indent == 0, indent);
+        scanBlockNodes(true, indent, spaces == indent);
     }
 
     // A scalar that starts a line of its own continues on lines indented deeper
@@ -157,15 +158,23 @@ private:
     }
 
     // Reads the nodes of a line in block context from pos_. On a line at column 0
-    // the first node decides the line's kind.
-    void scanBlockNodes(bool first, std::size_t indent) {
+    // the first node decides the line's kind; on a nested one (indented by spaces
+    // alone: nestable) whether it starts with a key. What follows the first key
+    // tells whether its value is a one-line scalar.
+    void scanBlockNodes(bool first, std::size_t indent, bool nestable = false) {
         YamlLine& out = current();
+        const bool nested = out.kind == YamlLineKind::nested;
         bool properties = false;
+        bool afterFirstKey = false;
         const auto keyFound = [&](std::size_t start, std::string name) {
-            if (first) {
+            if (first && nested) {
+                out.nestedKey = nestable && !properties;
+                if (out.nestedKey) out.name = std::move(name);
+            } else if (first) {
                 out.kind = properties ? YamlLineKind::complexKey : YamlLineKind::key;
                 if (!properties) out.name = std::move(name);
             }
+            afterFirstKey = first && !properties;
             first = false;
             properties = false;
             owner_ = static_cast<long>(start);
@@ -173,11 +182,16 @@ private:
         };
         for (;;) {
             skipBlanks();
-            if (atEnd() || at() == '#') return;
+            if (atEnd() || at() == '#') {
+                out.valueBelow = afterFirstKey && !properties;
+                return;
+            }
+            const bool valueOfFirstKey = afterFirstKey && !properties;
+            afterFirstKey = false;
             const std::size_t start = pos_;
             const char c = at();
             if ((c == '-' || c == '?' || c == ':') && blankOrEndAt(1)) {
-                if (first)
+                if (first && !nested)
                     out.kind = c == '-' ? YamlLineKind::sequenceEntry : YamlLineKind::complexKey;
                 first = false;
                 if (c != ':') owner_ = static_cast<long>(start);
@@ -209,6 +223,10 @@ private:
                 if (at() == ':' && blankOrEndAt(1)) {
                     keyFound(start, std::move(text));
                     continue;
+                }
+                if (valueOfFirstKey && (atEnd() || commentHere())) {
+                    out.scalarValue = true;
+                    out.value = std::move(text);
                 }
                 return;
             }
@@ -251,6 +269,10 @@ private:
             if (!commentHere()) {
                 mode_ = Mode::plainScalar;
                 scalarParent_ = owner_ >= 0 ? owner_ : fallbackParent(indent);
+            }
+            if (valueOfFirstKey) {
+                out.scalarValue = true;
+                out.value = std::string(trimSpaceView(text));
             }
             return;
         }

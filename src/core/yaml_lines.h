@@ -29,8 +29,19 @@ enum class YamlChomping { none, strip, clip, keep };
 
 struct YamlLine {
     YamlLineKind kind = YamlLineKind::other;
-    // A key line: the key's name, quotes removed and escapes decoded.
+    // A key line: the key's name, quotes removed and escapes decoded. A nested line
+    // that starts with a plain or quoted key (no anchor or tag): that key's name.
     std::string name;
+    // The nested line starts with such a key, at column `indent` (spaces only before it).
+    bool nestedKey = false;
+    std::size_t indent = 0;
+    // After the line's first key: nothing but a comment (its value starts below, or
+    // is empty)...
+    bool valueBelow = false;
+    // ...or a scalar that closes on this line as far as it shows (plain, or quoted and
+    // closed), decoded in `value`. A plain one may go on below: the next lines tell.
+    bool scalarValue = false;
+    std::string value;
     // A document start followed by content on the same line ("--- {a: 1}").
     bool contentAfterMarker = false;
     // The line is the header or content of a block scalar ("|", ">"), and how that

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "agent_profile_fixture.h"
+#include "core/windows_path.h"
 #include "platform/environment.h"
 #include "platform/handles.h"
 #include "platform/utf16.h"
@@ -48,7 +49,9 @@ TEST_F(BackupTest, CopiesEachExistingFileAndRestoresItAfterDeletion) {
     EXPECT_EQ(info.AgentID, "claude-desktop");
     EXPECT_EQ(info.Source, dir.path("local\\Claude-3p\\claude_desktop_config.json"));
     EXPECT_EQ(info.Backup.rfind(info.Source + ".tovihub-backup-", 0), 0u) << info.Backup;
-    EXPECT_EQ(info.Backup.size(), info.Source.size() + 16 + 19);  // YYYYMMDD-HHMMSS.mmm
+    EXPECT_EQ(info.Backup.size(), info.Source.size() + 16 + 19 + 2);  // YYYYMMDD-HHMMSS.mmm-1
+    EXPECT_EQ(backupSequence("claude_desktop_config.json", fileNameOf(info.Backup)), 1u)
+        << info.Backup;
     EXPECT_GE(info.CreatedAt, before);
 
     std::filesystem::remove(platform::utf16(info.Source));
@@ -150,17 +153,24 @@ TEST_F(BackupTest, AMissingFileLeavesNoRecordAndRestorePassesOverAbsenceRecords)
     EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), "mine");
 }
 
-TEST_F(BackupTest, TwoBackupsInOneMillisecondLeaveOneFile) {
+// The sequence number keeps two backups of one millisecond apart, after the
+// backups an earlier version named by time alone.
+TEST_F(BackupTest, TwoBackupsInOneMillisecondAreBothKeptInTheirOrder) {
     const auto sameMillisecond = [] { return LocalTimestamp{2026, 3, 5, 14, 7, 9, 42}; };
+    dir.put("home\\.grok\\config.toml.tovihub-backup-20991231-235959.999", "an earlier version's");
     dir.put("home\\.grok\\config.toml", "first");
     ASSERT_TRUE(backupAgentFiles(agent("grok"), sameMillisecond));
     dir.put("home\\.grok\\config.toml", "second");
     auto second = backupAgentFiles(agent("grok"), sameMillisecond);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->front().Backup,
-              dir.path("home\\.grok\\config.toml.tovihub-backup-20260305-140709.042"));
-    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml.tovihub-backup-20260305-140709.042"), "second");
-    EXPECT_EQ(filesIn("home\\.grok"), 2u);
+              dir.path("home\\.grok\\config.toml.tovihub-backup-20260305-140709.042-2"));
+    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml.tovihub-backup-20260305-140709.042-1"), "first");
+    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml.tovihub-backup-20260305-140709.042-2"), "second");
+    EXPECT_EQ(filesIn("home\\.grok"), 4u);
+    dir.put("home\\.grok\\config.toml", "changed");
+    ASSERT_TRUE(restoreAgentFiles(agent("grok")));
+    EXPECT_EQ(dir.bytes("home\\.grok\\config.toml"), "second");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "agents/backup.h"
 #include "agents/configure.h"
 #include "agents/detection.h"
+#include "agents/disconnect.h"
 #include "core/backup_names.h"
 #include "core/yaml_compose.h"
 #include "platform/environment.h"
@@ -35,7 +36,7 @@ void PrintTo(const HomeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class HermesHomeTest : public AgentProfileTest, public ::testing::WithParamInterface<HomeCase> {
+class HermesFilesTest : public AgentProfileTest {
   protected:
     size_t backupsOf(std::string_view name) const {
         const std::filesystem::path file(platform::utf16(dir.path(name)));
@@ -50,6 +51,8 @@ class HermesHomeTest : public AgentProfileTest, public ::testing::WithParamInter
         return n;
     }
 };
+
+class HermesHomeTest : public HermesFilesTest, public ::testing::WithParamInterface<HomeCase> {};
 
 TEST_P(HermesHomeTest, ConnectDetectionBackupAndRestoreUseTheHomeHermesReads) {
     const HomeCase& c = GetParam();
@@ -118,6 +121,53 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  kOwnHome}),
     [](const ::testing::TestParamInfo<HomeCase>& p) { return std::string(p.param.name); });
+
+// The home Hermes reads moves after a connect (its Windows home folder appears,
+// HERMES_HOME is set or changed): the way back still acts on the file the connect
+// wrote, and leaves the home chosen now as it is.
+struct MovedHomeCase {
+    const char* what;
+    const char* homeAtConnect;  // HERMES_HOME then (a folder in the scratch folder), or none
+    const char* written;
+    const char* homeAfter;  // HERMES_HOME since, or none: the Windows home folder appears
+    const char* now;
+};
+
+using HermesMovedHomeTest = HermesFilesTest;
+
+TEST_F(HermesMovedHomeTest, TheWayBackActsOnTheFileTheConnectWrote) {
+    const MovedHomeCase cases[] = {
+        {"a new Windows home", nullptr, kOldHome, nullptr, kNewHome},
+        {"HERMES_HOME set since", nullptr, kOldHome, "own home", kOwnHome},
+        {"HERMES_HOME changed since", "own home", kOwnHome, "other home",
+         "other home\\config.yaml"},
+    };
+    const auto setHome = [&](const char* home) {
+        return home ? platform::setEnv("HERMES_HOME", dir.path(home))
+                    : platform::unsetEnv("HERMES_HOME");
+    };
+    for (const MovedHomeCase& c : cases) {
+        for (const bool disconnect : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (disconnect ? ", disconnect" : ", original settings"));
+            for (const char* folder : {"home", "local", "own home", "other home"})
+                std::filesystem::remove_all(platform::utf16(dir.path(folder)));
+            ASSERT_TRUE(setHome(c.homeAtConnect));
+            dir.put(c.written, kUserConfig);
+            ASSERT_TRUE(configureAgent("hermes", kKey, kRoot));
+            ASSERT_NE(dir.bytes(c.written), kUserConfig);
+
+            ASSERT_TRUE(setHome(c.homeAfter));
+            dir.put(c.now, kOtherConfig);
+            const Status s = disconnect ? disconnectAgent("hermes", {{kRoot}, {kKey}})
+                                        : restoreOriginalSettings("hermes");
+            EXPECT_TRUE(s) << s.text();
+            EXPECT_EQ(dir.bytes(c.written), kUserConfig);
+            EXPECT_EQ(dir.bytes(c.now), kOtherConfig);
+            EXPECT_EQ(backupsOf(c.now), 0u);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace tovi::agents

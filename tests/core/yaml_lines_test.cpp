@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {K::key, "b"},
                   {K::continuation},
                   {K::key, "c"},
-                  {K::nested},
+                  {K::nested, "d"},
                   {K::continuation},
                   {K::key, "g"}}},
         ScanCase{"FlowCollectionsGoOnAtColumnZero",
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {K::complexKey}}},
         ScanCase{"RootsThatAreNoMapping",
                  "  n: 1\n{theme: dark, model: x}\n[a]\n\"text\"\nplain\n&a\n!!map",
-                 {{K::nested},
+                 {{K::nested, "n"},
                   {K::other},
                   {K::other},
                   {K::other},
@@ -146,6 +146,57 @@ TEST(YamlLines, FindsTheHeaderOfEveryBlockScalarLine) {
         EXPECT_EQ(scan[h.line + 1].blockHeader, h.line);
     }
     EXPECT_EQ(scan[2].blockHeader, 0u);  // an empty line inside the first scalar
+}
+
+// What the removers read of a key's value: a block below it, or a one-line scalar;
+// and which nested lines start with a plain or quoted key, at which column.
+TEST(YamlLinesValues, TellsBlocksFromOneLineScalars) {
+    struct Line {
+        K kind;
+        std::string name;
+        bool nestedKey;
+        std::size_t indent;
+        bool valueBelow;
+        bool scalarValue;
+        std::string value;
+    };
+    const std::vector<Line> expected = {
+        {K::key, "model", false, 0, true, false, ""},
+        {K::nested, "default", true, 2, false, true, "gpt"},
+        {K::nested, "provider", true, 2, false, true, "tovihub"},
+        {K::nested, "sub", true, 2, true, false, ""},
+        {K::nested, "a b", true, 4, true, false, ""},
+        {K::nested, "", false, 2, false, false, ""},
+        {K::nested, "", false, 2, false, false, ""},
+        {K::nested, "", false, 2, false, false, ""},
+        {K::key, "key", false, 0, false, true, "it's"},
+        {K::key, "k2", false, 0, false, true, "plain words"},
+        {K::key, "k3", false, 0, false, false, ""},
+        {K::continuation, "", false, 0, false, false, ""},
+        {K::key, "k4", false, 0, false, false, ""},
+        {K::key, "k5", false, 0, false, false, ""},
+        {K::key, "k6", false, 0, false, false, ""},
+        {K::continuation, "", false, 0, false, false, ""},
+        {K::continuation, "", false, 0, false, false, ""},  // the rest after the last line feed
+    };
+    const ConfigLines lines(
+        "model:\n  default: \"gpt\" # c\n  provider: tovihub\n  sub:\n    'a b': # c\n  - x\n"
+        "  ? k\n  &a n: 1\nkey: 'it''s'\nk2: plain words # c\nk3: \"open\n  more\"\nk4: [a]\n"
+        "k5: &x v\nk6: |\n  text\n");
+    const auto scan = scanYamlLines(lines.lines());
+    ASSERT_EQ(scan.size(), expected.size());
+    for (std::size_t i = 0; i < scan.size(); ++i) {
+        SCOPED_TRACE(lines.lines()[i]);
+        EXPECT_EQ(scan[i].kind, expected[i].kind);
+        EXPECT_EQ(scan[i].name, expected[i].name);
+        EXPECT_EQ(scan[i].nestedKey, expected[i].nestedKey);
+        if (scan[i].kind == K::nested) {
+            EXPECT_EQ(scan[i].indent, expected[i].indent);
+        }
+        EXPECT_EQ(scan[i].valueBelow, expected[i].valueBelow);
+        EXPECT_EQ(scan[i].scalarValue, expected[i].scalarValue);
+        EXPECT_EQ(scan[i].value, expected[i].value);
+    }
 }
 
 }  // namespace
