@@ -59,7 +59,7 @@ struct Shape {
     // current text, while an original's is the user's own choice.
     bool fixedValueIsOurs = false;
     // The gateway profile: the whole file is connect's, so it goes when nothing of
-    // the user's is left and no user's file stood there before connect wrote ours.
+    // the user's is left, unless the user's own file stood there before connect.
     bool wholeFileIsOurs = false;
     // Further places whose value, when connect's, shows that the text holds our
     // settings (an address or key inside what a slot holds whole).
@@ -362,9 +362,6 @@ Result<DisconnectedFile> removeByShape(std::string_view currentText, const Origi
     const bool givesValues = before && !holdsOurSettings(*before, owner);
     if (givesValues && unchangedSinceConnect(*current, *before, owner))
         return DisconnectedFile{original.text, false};
-    if (owner.shape.wholeFileIsOurs && !givesValues &&
-        original.state != OriginalFile::State::present)
-        return DisconnectedFile{{}, true};
 
     JsonValue result = *current;
     bool changed = removeOurs(result, owner, givesValues ? &*before : nullptr);
@@ -481,8 +478,7 @@ Result<DisconnectedFile> removeCodexAuth(std::string_view current, const Origina
     return removeByShape(current, original, {codexAuthShape(), ours});
 }
 
-Result<DisconnectedFile> removeOpenClawJSON(std::string_view current,
-                                            const OriginalFile& original,
+Result<DisconnectedFile> removeOpenClawJSON(std::string_view current, const OriginalFile& original,
                                             const OurSettings& ours) {
     // A text the writer keeps as it is (a top-level "providers" with the user's
     // entries) is refused for the same reason.
@@ -498,8 +494,8 @@ Result<DisconnectedFile> removeClaudeDesktopMode(std::string_view current,
 
 // The profile file is ours: it holds our settings when its address names one of our
 // gateways or its key is ours. Such a profile goes unless the user's own file stood
-// there before the first connect; over an original that an earlier connect wrote,
-// only what the user added since stays.
+// there before the first connect, or the user added to it or changed its values
+// since: what is the user's stays.
 Result<DisconnectedFile> removeClaudeDesktopProfile(std::string_view current,
                                                     const OriginalFile& original,
                                                     const OurSettings& ours) {

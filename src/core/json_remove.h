@@ -11,7 +11,8 @@
 namespace tovi {
 
 // Claude Code settings.json: the "env" values connect sets.
-Result<DisconnectedFile> removeClaudeSettings(std::string_view current, const OriginalFile& original,
+Result<DisconnectedFile> removeClaudeSettings(std::string_view current,
+                                              const OriginalFile& original,
                                               const OurSettings& ours = {});
 // Codex auth.json: "OPENAI_API_KEY".
 Result<DisconnectedFile> removeCodexAuth(std::string_view current, const OriginalFile& original,
@@ -26,7 +27,8 @@ Result<DisconnectedFile> removeClaudeDesktopMode(std::string_view current,
                                                  const OriginalFile& original,
                                                  const OurSettings& ours = {});
 // The gateway profile file in Claude Desktop's configuration library. It holds our
-// settings when its address names one of our gateways or its key is ours.
+// settings when its address names one of our gateways or its key is ours; it goes
+// when nothing of the user's is left, unless the user's own file stood there before.
 Result<DisconnectedFile> removeClaudeDesktopProfile(std::string_view current,
                                                     const OriginalFile& original,
                                                     const OurSettings& ours = {});

@@ -59,9 +59,8 @@ struct DisconnectedFile {
 //   own values of what connect replaced or removed come back, unless the current
 //   text sets them itself;
 // - remove is set when the original is absent and nothing of the user's is left. The
-//   Claude Desktop gateway profile is a file wholly ours: one that holds our settings
-//   goes, unless the user's own file stood there before connect (an original present
-//   without our settings) or the user added to it since an earlier connect wrote it
-//   (an original with our settings: the additions stay).
+//   Claude Desktop gateway profile is a file wholly ours: it goes when nothing of the
+//   user's is left, unless the user's own file stood there before connect (an
+//   original present without our settings).
 
 }  // namespace tovi

@@ -77,11 +77,12 @@ class SortedToml {
     // every written key is what connect replaced.
     void keepUsersValues(const std::vector<TomlOwnedTable>& owned, const OurSettings& ours) {
         std::vector<std::pair<std::size_t, TomlLineFate>> users;
-        forEachWrittenKey(owned, [&](std::size_t i, const TomlWrittenValue& written, std::size_t t) {
-            if (isConnectsValue(written, lines()[i], ours)) return;
-            users.emplace_back(i, fates_[i].kind == Fate::own ? TomlLineFate{Fate::carried, t}
-                                                              : TomlLineFate{Fate::kept});
-        });
+        forEachWrittenKey(
+            owned, [&](std::size_t i, const TomlWrittenValue& written, std::size_t t) {
+                if (isConnectsValue(written, lines()[i], ours)) return;
+                users.emplace_back(i, fates_[i].kind == Fate::own ? TomlLineFate{Fate::carried, t}
+                                                                  : TomlLineFate{Fate::kept});
+            });
         for (const auto& [i, fate] : users)
             for (std::size_t k = i; k <= scan_[i].lastLine; ++k) fates_[k] = fate;
     }

@@ -149,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"CodexArrayOfProviders", "codex", "[[model_providers]]\nname = \"x\"\n", true,
                     "массив таблиц [[model_providers]] занимает место таблицы "
                     "[model_providers.tovihub], которую пишет tovi.hub"},
-        RefusalCase{"GrokArrayBelowModels", "grok", "[[models.extra]]\nname = \"grok-3\"\n",
-                    false},
+        RefusalCase{"GrokArrayBelowModels", "grok", "[[models.extra]]\nname = \"grok-3\"\n", false},
         RefusalCase{"CodexArrayBesideProviders", "codex", "[[model_providers_old]]\nname = \"x\"\n",
                     false},
         // Not TOML: which lines belong where is unknown, so nothing can be dropped or added safely.

@@ -203,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"theme": "t"})", R"({"env": {"OTHER": "1"}, "theme": "t"})"},
         // An address or key the user set after connecting is the user's; a key beside
         // our address is ours, whichever key it is.
-        RemoveCase{"ClaudeOwnProviderSetAfterConnectStays", "claude-settings", State::present,
-                   "{}",
+        RemoveCase{"ClaudeOwnProviderSetAfterConnectStays", "claude-settings", State::present, "{}",
                    R"({"env": {"ANTHROPIC_BASE_URL": "https://mine.example",
                                "ANTHROPIC_AUTH_TOKEN": "sk-mine"}})",
                    R"({"env": {"ANTHROPIC_AUTH_TOKEN": "sk-mine",
@@ -276,8 +275,14 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"deploymentMode": "1p", "mcpServers": {}})", "", R"({"mcpServers": {}})"},
         // The gateway profile.
         RemoveCase{"ProfileCreatedGoes", "claude-profile", State::absent, "", "", nullptr},
-        RemoveCase{"ProfileOfUnknownOriginGoes", "claude-profile", State::unknown,
-                   R"({"other": 1})", R"({"x": 1})", nullptr},
+        RemoveCase{"ProfileOfUnknownOriginGoes", "claude-profile", State::unknown, "{}", "",
+                   nullptr},
+        // What the user added or changed after connecting stays, whatever the original.
+        RemoveCase{"ProfileOfUnknownOriginKeepsTheUsersEdits", "claude-profile", State::unknown,
+                   R"({"other": 1})", R"({"x": 1, "inferenceGatewayAuthScheme": "x-api-key"})",
+                   R"({"inferenceGatewayAuthScheme": "x-api-key", "other": 1, "x": 1})"},
+        RemoveCase{"ProfileCreatedThenEditedKeepsTheUsersEdits", "claude-profile", State::absent,
+                   "", R"({"inferenceModels": ["mine"]})", R"({"inferenceModels": ["mine"]})"},
         RemoveCase{"ProfileOfAnEarlierConnectKeepsOnlyTheUsersEdits", "claude-profile",
                    State::present,
                    R"({"inferenceProvider": "gateway", "modelMappings": {"a": "b"},
@@ -365,7 +370,8 @@ TEST(JsonRemove, ATextWithNothingOfOursIsLeftAsItIs) {
             SCOPED_TRACE(std::string(writer) + ": " + text);
             for (const OriginalFile& original :
                  {OriginalFile::unknown(), OriginalFile::absent(), OriginalFile::present("{}"),
-                  OriginalFile::present(R"({"env": {"ANTHROPIC_BASE_URL": "https://o.example"}})")}) {
+                  OriginalFile::present(
+                      R"({"env": {"ANTHROPIC_BASE_URL": "https://o.example"}})")}) {
                 auto back = disconnectAny(writer, text, original);
                 ASSERT_TRUE(back.ok());
                 EXPECT_FALSE(back->remove);
@@ -399,7 +405,8 @@ TEST(JsonRemove, AnOriginalThatHoldsOurSettingsGivesNothingBack) {
          R"({"providers": {"tovihub": {"baseUrl": "https://api.tovihub.ru/v1"}}, "theme": "a"})",
          false, R"({"theme": "a"})"},
         {"claude-library-meta", "{}", true, "{}"},
-        {"claude-library-meta", R"({"entries": [{"id": "x"}]})", true, R"({"entries": [{"id": "x"}]})"},
+        {"claude-library-meta", R"({"entries": [{"id": "x"}]})", true,
+         R"({"entries": [{"id": "x"}]})"},
         {"claude-library-meta",
          R"({"appliedId": "00000000-0000-4000-8000-000000f0a001",
              "entries": [{"id": "00000000-0000-4000-8000-000000f0a001", "name": "old"}]})",

@@ -411,17 +411,22 @@ TEST(TomlRemove, RemovingAgainChangesNothing) {
     };
     const Case cases[] = {
         {Writer::codex, kCodexUser, {"model = \"gpt-5.6-sol\"", "model = \"zz-model\""}},
-        {Writer::codex, "model = \"o3\"\n",
-         {"supports_websockets = false\n", "supports_websockets = false\nrequest_max_retries = 2\n"}},
+        {Writer::codex,
+         "model = \"o3\"\n",
+         {"supports_websockets = false\n",
+          "supports_websockets = false\nrequest_max_retries = 2\n"}},
         {Writer::codex, "model = \"o3\"\n", {"wire_api = \"responses\"", "wire_api = \"chat\""}},
         {Writer::grok, kGrokUser, {"default = \"tovihub\"", "default = \"grok-5\""}},
         {Writer::grok, kGrokUser, {"theme = \"dark\"", "theme = \"light\""}},
         {Writer::grok, "", {"model = \"gpt-5.6-sol\"", "model = \"grok-4\""}},
         // Tables named after us that point elsewhere are the user's, and nothing changed:
         // the original's bytes, which hold nothing of ours.
-        {Writer::codex, "[model_providers.tovihub]\nname = \"old\"\nbase_url = \"https://old/v1\"\n",
+        {Writer::codex,
+         "[model_providers.tovihub]\nname = \"old\"\nbase_url = \"https://old/v1\"\n",
          {"", ""}},
-        {Writer::grok, "[models]\ndefault = \"tovihub\"\n[model.tovihub]\napi_key = \"old\"\n", {"", ""}},
+        {Writer::grok,
+         "[models]\ndefault = \"tovihub\"\n[model.tovihub]\napi_key = \"old\"\n",
+         {"", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.original + " / " + c.edit.second);
