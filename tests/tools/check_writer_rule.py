@@ -29,8 +29,8 @@ ROOT = "https://api.tovihub.ru"
 KEY = "tk-live-0123456789abcdef"
 TEXT_WRITERS = ["codex", "grok", "openclaw-yaml", "hermes"]
 JSON_WRITERS = ["openclaw-json", "claude-settings", "claude-profile", "claude-library-meta", "codex-auth"]
-# Files wholly ours: without an original to tell the user's own file, one that holds
-# our settings goes (original_file.h).
+# Files wholly ours (original_file.h): one that holds our settings goes when nothing of
+# the user's is left in it, whatever its original.
 WHOLLY_OURS = {"claude-profile"}
 
 
@@ -67,8 +67,7 @@ def disconnect_cases(writer, seed, text, out1, out2):
     holds_nothing = not writer_rule.ours_in(text, in_doc, ROOT, KEY) and not writer_rule.names_ours(in_doc)
     cases = [
         Case("known", out2, (PRESENT, text), {"bytes": text}),
-        Case("unknown", out2, (UNKNOWN,), {"users": True, "no-ours": True,
-                                           "may-delete": writer in WHOLLY_OURS}),
+        Case("unknown", out2, (UNKNOWN,), {"users": True, "no-ours": True}),
         Case("connected-original", out2, (PRESENT, out1), {"users": True, "no-ours": True}),
     ]
     if holds_nothing:
@@ -113,6 +112,9 @@ def check_case(folder, stem, writer, text, case):
         assert expect.get("may-refuse"), "refused: " + result
         return
     if kind == "deleted":
+        users = writer_rule.without_managed(writer, writer_rule.parse(writer, text))
+        if writer in WHOLLY_OURS and expect.get("users") and users == {} and not expect.get("values"):
+            return
         assert expect.get("may-delete"), "the file was deleted, though it existed before connect"
         return
     assert kind == "text", "no result"
