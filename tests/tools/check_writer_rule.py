@@ -110,13 +110,13 @@ def check_case(folder, stem, writer, text, case):
     expect = case.expect
     if kind == "refused":
         assert expect.get("may-refuse"), "refused: " + result
-        return
+        return "refused"
     if kind == "deleted":
         users = writer_rule.without_managed(writer, writer_rule.parse(writer, text))
         if writer in WHOLLY_OURS and expect.get("users") and users == {} and not expect.get("values"):
-            return
+            return "deleted"
         assert expect.get("may-delete"), "the file was deleted, though it existed before connect"
-        return
+        return "deleted"
     assert kind == "text", "no result"
     if "bytes" in expect:
         assert result == expect["bytes"], "the bytes did not come back"
@@ -140,6 +140,7 @@ def check_case(folder, stem, writer, text, case):
     kind2, again = outcome(folder, stem, 2)
     assert kind2 == "text", f"disconnecting the result again: {kind2} {again or ''}"
     assert again == result, "disconnecting the result again changed it"
+    return "kept"
 
 
 def show(compose_writers, writer, seed, case_name=None):
@@ -238,8 +239,9 @@ def main():
         disconnected = {}
         for stem, (writer, seed, text, case) in cases.items():
             try:
-                check_case(removals, stem, writer, text, case)
-                disconnected[writer] = disconnected.get(writer, 0) + 1
+                result = check_case(removals, stem, writer, text, case)
+                disconnected.setdefault(writer, {}).setdefault(result, 0)
+                disconnected[writer][result] += 1
             except Exception as e:
                 failed(writer, seed, case.name, e)
 
@@ -250,8 +252,10 @@ def main():
     for (writer, what), n in sorted(kinds.items()):
         print(f"failed: {writer} {what}: {n}")
     for writer, c in counts.items():
+        d = disconnected.get(writer, {})
         print(f"{writer:20} " + ", ".join(f"{n} {k}" for k, n in sorted(c.items())) +
-              f"; {disconnected.get(writer, 0)} disconnects kept the promise")
+              f"; disconnects that kept the promise: {sum(d.values())} (" +
+              ", ".join(f"{n} {k}" for k, n in sorted(d.items())) + ")")
     total = len(files) + len(cases)
     print(f"{total - len(failures)} of {total} generated files and disconnects kept the promise")
     return 1 if failures else 0
