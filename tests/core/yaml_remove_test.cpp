@@ -123,6 +123,10 @@ const std::string kHermesOwn =
     "providers:\n  openrouter:\n    base_url: https://openrouter.ai/api/v1\n# display\n"
     "display: compact\n";
 
+const std::string kHermesBlockScalar =
+    "notes: x\nmodel:\n    default: o3\n    temperature: |\n      keep\n       this\n\n"
+    "    provider: openrouter\nproviders: {}\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, YamlRemoveDisconnect,
     testing::Values(
@@ -178,6 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {"model:\n  default: \"gpt-5.6-sol\"\n  provider: tovihub\n",
                         "model:\n    default: zz-model\n    provider: tovihub\n"}},
+        // Moved to the user's indentation; a block scalar's lines move with them.
+        DisconnectCase{"HermesOriginalsModelEntriesComeBackIntoTheUsersBlock",
+                       kHermes,
+                       kHermesBlockScalar,
+                       OriginalFile::present(kHermesBlockScalar),
+                       "notes: x\n\nmodel:\n  fallback: o3 # mine\n  default: o3\n"
+                       "  temperature: |\n    keep\n     this\n\n  provider: openrouter\n\n"
+                       "providers: {}\n",
+                       {},
+                       {"  provider: tovihub\n", "  provider: tovihub\n  fallback: o3 # mine\n"}},
         DisconnectCase{"HermesModelRewrittenAsAFlowMappingStays",
                        kHermes,
                        kHermesOwn,

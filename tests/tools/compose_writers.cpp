@@ -1,10 +1,12 @@
-// Runs the configuration writers over the generated files of a folder, for the
-// check of tests/tools/check_writer_rule.py: for each <writer>--<id>.in it writes
-// <writer>--<id>.out1 (the first connect), <writer>--<id>.out2 (a second connect over
-// the first) or <writer>--<id>.refused (the error text). Then it disconnects the
-// second connect's text: <writer>--<id>.out3 with the input as the original (or
-// .refused3), and <writer>--<id>.out4 with the original unknown (or .refused4); a
-// result that deletes the file is written as <writer>--<id>.removed3 or .removed4.
+// Runs the configuration writers and their inverses over the files of a folder, for
+// the check of tests/tools/check_writer_rule.py.
+// For each <writer>--<id>.in: <writer>--<id>.out1 (the first connect), .out2 (a second
+// connect over the first), or .refused / .refused2 (the error text).
+// For each <writer>--<id>.cur: it disconnects that text with the original
+// <writer>--<id>.orig (its bytes), <writer>--<id>.absent (the file did not exist) or
+// neither (unknown), into .res1, and disconnects .res1 again with the same original
+// into .res2. A result that deletes the file is written as .del1 / .del2, a refusal's
+// text as .ref1 / .ref2.
 // Usage: compose_writers FOLDER GATEWAY_ROOT KEY
 #include <cstdio>
 #include <filesystem>
@@ -41,16 +43,45 @@ int main(int argc, char** argv) {
     const std::string key = argv[3];
     const auto& writers = tovi::testing_writers::writersByName();
     const auto& removers = tovi::testing_writers::removersByName();
+    const tovi::OurSettings ours{{root}, {key}};
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".in") continue;
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".in" && extension != ".cur") continue;
         const std::string stem = entry.path().stem().string();
-        const auto writer = writers.find(stem.substr(0, stem.find("--")));
+        const std::string name = stem.substr(0, stem.find("--"));
+        const fs::path base = folder / stem;
+        if (extension == ".cur") {
+            const auto remover = removers.find(name);
+            if (remover == removers.end()) {
+                std::fprintf(stderr, "no remover for %s\n", stem.c_str());
+                return 2;
+            }
+            tovi::OriginalFile original = tovi::OriginalFile::unknown();
+            if (fs::exists(base.string() + ".orig"))
+                original = tovi::OriginalFile::present(readBytes(base.string() + ".orig"));
+            else if (fs::exists(base.string() + ".absent"))
+                original = tovi::OriginalFile::absent();
+            std::string current = readBytes(entry.path());
+            for (int round = 1; round <= 2; ++round) {
+                const std::string n = std::to_string(round);
+                auto back = remover->second(current, original, ours);
+                if (!back) {
+                    writeBytes(base.string() + ".ref" + n, back.error().text);
+                    break;
+                }
+                writeBytes(base.string() + (back->remove ? ".del" : ".res") + n, back->text);
+                if (back->remove) break;
+                current = std::move(back->text);
+            }
+            ++files;
+            continue;
+        }
+        const auto writer = writers.find(name);
         if (writer == writers.end()) {
             std::fprintf(stderr, "no writer for %s\n", stem.c_str());
             return 2;
         }
-        const fs::path base = folder / stem;
         auto first = writer->second(readBytes(entry.path()), root, key);
         if (!first) {
             writeBytes(base.string() + ".refused", first.error().text);
@@ -59,19 +90,6 @@ int main(int argc, char** argv) {
         writeBytes(base.string() + ".out1", *first);
         auto second = writer->second(*first, root, key);
         writeBytes(base.string() + (second ? ".out2" : ".refused2"), second ? *second : second.error().text);
-        if (!second) continue;
-        const auto remove = removers.at(writer->first);
-        const std::string in = readBytes(entry.path());
-        const tovi::OriginalFile originals[] = {tovi::OriginalFile::present(in),
-                                                tovi::OriginalFile::unknown()};
-        for (int i = 0; i < 2; ++i) {
-            const std::string n = std::to_string(3 + i);
-            auto back = remove(*second, originals[i], tovi::OurSettings{{root}, {key}});
-            if (!back)
-                writeBytes(base.string() + ".refused" + n, back.error().text);
-            else
-                writeBytes(base.string() + (back->remove ? ".removed" : ".out") + n, back->text);
-        }
         ++files;
     }
     std::printf("%d files written\n", files);

@@ -510,3 +510,159 @@ def user_file(writer, seed):
     if writer in ("openclaw-yaml", "hermes"):
         return yaml_file(rnd, writer)
     return json_file(rnd, writer)
+
+
+# ---------------------------------------------------------------- after connecting
+
+# What users change in a connected file before they disconnect: a managed value set
+# to one of their own, or entries of their own added inside the writer's blocks.
+# Each works on the connected text and says where its values must be found after
+# disconnecting.
+
+_MARKER = "# Добавлено программой tovi.hub"
+
+
+def _own_model(rnd):
+    return rnd.choice(["zz-model", "o3-mini", "claude-sonnet", "qwen3-coder"]) + "-" + str(rnd.randint(1, 99))
+
+
+def _own_key(rnd):
+    return "sk-own-" + "".join(rnd.choice("abcdef0123456789") for _ in range(12))
+
+
+def _own_address(rnd, v1=True):
+    return f"http://localhost:{rnd.randint(1024, 65000)}" + ("/v1" if v1 else "")
+
+
+def _yaml_form(rnd, value):
+    form = rnd.choice(["plain", "double", "single"])
+    text = value if form == "plain" else json.dumps(value) if form == "double" else "'" + value + "'"
+    return text + rnd.choice(["", "", "  # mine"])
+
+
+def _after_marker(text):
+    """The writer's block: everything after the last marker line."""
+    at = text.rfind(_MARKER + "\n")
+    return (text, "") if at < 0 else (text[:at], text[at:])
+
+
+def _replace_line(block, pattern, replacement):
+    lines = block.split("\n")
+    for i, line in enumerate(lines):
+        if re.fullmatch(pattern, line):
+            lines[i] = replacement
+            return "\n".join(lines)
+    return None
+
+
+def _toml_string(value):
+    return json.dumps(value)
+
+
+def _json_edit(connected, path, value):
+    doc = json.loads(connected)
+    node = doc
+    for key in path[:-1]:
+        node = node[key]
+    node[path[-1]] = value
+    return json.dumps(doc, indent=2)
+
+
+def changed_after_connect(writer, seed, connected):
+    """The connected text with one managed value set to the user's own: (text, path,
+    value), or None when the writer has no such value in this text."""
+    rnd = random.Random(f"{writer}:{seed}:changed")
+    if writer in ("openclaw-yaml", "hermes"):
+        user, block = _after_marker(connected)
+        if writer == "openclaw-yaml":
+            name, value = rnd.choice([
+                ("model", _own_model(rnd)), ("apiKey", _own_key(rnd)), ("baseUrl", _own_address(rnd)),
+                ("compatibility", "anthropic"), ("apiProvider", "openrouter")])
+            edited = _replace_line(block, re.escape(name) + r": .*", name + ": " + _yaml_form(rnd, value))
+            path = [name]
+        elif rnd.random() < 0.5:
+            value = _own_model(rnd)
+            edited = _replace_line(block, r'  default: "gpt-5\.6-sol"', "  default: " + _yaml_form(rnd, value))
+            path = ["model", "default"]
+        elif rnd.random() < 0.4:
+            value = _own_model(rnd)
+            edited = re.sub(r"^model:\n  default: .*\n  provider: tovihub\n",
+                            "model: {default: " + json.dumps(value) + ", provider: openrouter}\n",
+                            block, flags=re.M)
+            path = ["model", "default"]
+        else:
+            value = _own_model(rnd)
+            edited = re.sub(r"^model:\n  default: .*\n  provider: tovihub\n",
+                            "model: " + _yaml_form(rnd, value) + "\n", block, flags=re.M)
+            path = ["model"]
+        return None if edited is None else (user + edited, path, value)
+    if writer in ("codex", "grok"):
+        if writer == "codex":
+            name, value = rnd.choice([("model", _own_model(rnd)), ("review_model", _own_model(rnd)),
+                                      ("model_reasoning_effort", "low")])
+            eol = "\r\n" if "\r\n" in connected else "\n"
+            lines = connected.split(eol)
+            for i, line in enumerate(lines):
+                if re.fullmatch(re.escape(name) + r' = ".*"', line):
+                    lines[i] = name + " = " + _toml_string(value)
+                    return eol.join(lines), [name], value
+            return None
+        user, block = _after_marker(connected)
+        value = rnd.choice(["grok-4", "grok-code-fast", "other"])
+        edited = _replace_line(block, r'default = "tovihub"', "default = " + _toml_string(value))
+        return None if edited is None else (user + edited, ["models", "default"], value)
+    choices = {
+        "openclaw-json": [(["agents", "defaults", "model", "primary"], "openrouter/" + _own_model(rnd)),
+                          (["models", "mode"], "replace")],
+        "claude-settings": [(["env", "ANTHROPIC_BASE_URL"], _own_address(rnd, False)),
+                            (["env", "ANTHROPIC_AUTH_TOKEN"], _own_key(rnd)),
+                            (["env", "ANTHROPIC_API_KEY"], _own_key(rnd))],
+        "claude-profile": [(["inferenceGatewayBaseUrl"], _own_address(rnd, False)),
+                           (["inferenceGatewayApiKey"], _own_key(rnd))],
+        "claude-library-meta": [(["appliedId"], "00000000-0000-4000-8000-0000000000aa")],
+        "codex-auth": [(["OPENAI_API_KEY"], _own_key(rnd))],
+    }[writer]
+    path, value = rnd.choice(choices)
+    try:
+        return _json_edit(connected, path, value), path, value
+    except (KeyError, TypeError, ValueError):
+        return None
+
+
+def added_after_connect(writer, seed, connected):
+    """The connected text with entries of the user's own added inside the writer's
+    YAML blocks: (text, [(path, value)]), or None for the other writers."""
+    if writer not in ("openclaw-yaml", "hermes"):
+        return None
+    rnd = random.Random(f"{writer}:{seed}:added")
+    user, block = _after_marker(connected)
+    expected = []
+    name = "openrouter" if writer == "hermes" else "local"
+    if writer == "hermes":
+        provider = {"api_key": "sk-or-" + str(rnd.randint(1000, 9999)),
+                    "base_url": "https://openrouter.ai/api/v1"}
+    else:
+        provider = {"type": "openai", "baseUrl": _own_address(rnd)}
+    if rnd.random() < 0.5:
+        entry = ["  " + name + ":"] + [f"    {k}: {json.dumps(v) if rnd.random() < 0.5 else v}"
+                                        for k, v in provider.items()]
+    else:
+        entry = ["  " + name + ": {" + ", ".join(f"{k}: {json.dumps(v)}" for k, v in provider.items()) + "}"]
+    if rnd.random() < 0.3:
+        entry.insert(0, rnd.choice(["  # my own provider", "# mine", ""]))
+    lines = block.rstrip("\n").split("\n")
+    if rnd.random() < 0.5:
+        at = lines.index("providers:") + 1  # before ours
+    else:
+        at = len(lines)  # after ours: the providers block ends the text
+    lines[at:at] = entry
+    expected.append((["providers", name], provider))
+    if writer == "hermes":
+        if rnd.random() < 0.5:
+            at = lines.index("  provider: tovihub")
+            lines[at] = "  provider: " + name
+            expected.append((["model", "provider"], name))
+        if rnd.random() < 0.4:
+            lines.insert(lines.index("model:") + 1, "  fallback: o3-mini")
+            expected.append((["model", "fallback"], "o3-mini"))
+    return user + "\n".join(lines) + "\n", expected

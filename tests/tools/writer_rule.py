@@ -271,3 +271,52 @@ def check_rule(writer, old_text, out1_raw, out2_raw, root, key):
         out2 = check_output_form(out2_raw)
         check_values(writer, parse(writer, out2), root, key)
         check_second_connect(writer, out1, out2)
+
+
+def ours_in(text, doc, root, key):
+    """What of connect's own a text holds, described: the marker, the gateway's host,
+    the key, its variable's name or the Claude Desktop profile's id. Comments count
+    for the marker alone (and the host and key, which no user file mentions)."""
+    found = set()
+    if any(line.strip() == MARKER for line in text.replace("\r\n", "\n").split("\n")):
+        found.add("the marker")
+    host = root.split("://", 1)[-1].split("/", 1)[0].lower()
+    if host in text.lower():
+        found.add("the gateway's host")
+    if key in text:
+        found.add("the key")
+    for path, value in _strings(doc, []):
+        if value in ("TOVIHUB_API_KEY", PROFILE_ID):
+            found.add(f"{value!r} at " + "/".join(path))
+    return found
+
+
+def names_ours(doc):
+    """Whether a document names our provider anywhere (a key or value "tovihub", a
+    model "tovihub/..."): a leftover of an earlier connect may be taken for ours."""
+    def named(value):
+        if isinstance(value, dict):
+            return any(k == "tovihub" or named(v) for k, v in value.items())
+        if isinstance(value, list):
+            return any(named(v) for v in value)
+        return isinstance(value, str) and (value == "tovihub" or value.startswith("tovihub/"))
+    return named(doc)
+
+
+def _strings(value, path):
+    if isinstance(value, dict):
+        for k, v in value.items():
+            yield from _strings(v, path + [str(k)])
+    elif isinstance(value, list):
+        for i, v in enumerate(value):
+            yield from _strings(v, path + [str(i)])
+    elif isinstance(value, str):
+        yield path, value
+
+
+def value_at(doc, path):
+    for k in path:
+        if not isinstance(doc, dict) or k not in doc:
+            raise AssertionError(f"{'/'.join(path)} is gone")
+        doc = doc[k]
+    return doc

@@ -44,8 +44,8 @@ inline const std::map<std::string, Writer>& writersByName() {
     return table;
 }
 
-// Every writer's inverse by the same name: (current text, the original) to what
-// disconnecting leaves.
+// Every writer's inverse by the same name: (current text, the original, the gateway
+// and keys connect may have written) to what disconnecting leaves.
 using Remover = Result<DisconnectedFile> (*)(std::string_view current, const OriginalFile& original,
                                              const OurSettings& ours);
 
