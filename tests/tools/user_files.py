@@ -623,8 +623,15 @@ def changed_after_connect(writer, seed, connected):
         "codex-auth": [(["OPENAI_API_KEY"], _own_key(rnd))],
     }[writer]
     path, value = rnd.choice(choices)
+    # A key beside our gateway's address is a key for our gateway, whoever typed it: it
+    # goes with the address. A user who brings a key of their own brings its address too.
+    beside = {"claude-settings": ["env", "ANTHROPIC_BASE_URL"],
+              "claude-profile": ["inferenceGatewayBaseUrl"]}.get(writer)
     try:
-        return _json_edit(connected, path, value), path, value
+        text = connected
+        if beside and path != beside and path[-1].endswith(("TOKEN", "KEY", "ApiKey")):
+            text = _json_edit(text, beside, _own_address(rnd, False))
+        return _json_edit(text, path, value), path, value
     except (KeyError, TypeError, ValueError):
         return None
 
