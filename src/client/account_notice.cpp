@@ -120,8 +120,10 @@ void MainWindow::ageShownWarning() {
     const std::optional<AccountCard> card = cardAtLaterMoment(
         *figuresReply_, figuresKey_, shownWarning_, utcSecondsNow(), platform::localTimeOf);
     if (!card) return;
-    // The balance figure follows the warning beside it (a key without a limit).
+    // The balance figure follows the warning beside it (a key without a limit), and
+    // the state line a key that has ended meanwhile.
     setFigure(balanceLabel_, card->view.balance);
+    showStateLine(card->view.state.text, card->view.state.tone == PanelTone::error);
     relayoutForMessages();
     showWarning(*card, false);
 }

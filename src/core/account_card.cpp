@@ -14,6 +14,10 @@ AccountCard accountCard(const keyStatusResponse& reply, std::string_view key,
             break;
         case AlertFigure::expiry:
             card.actionCaption = "Продлить ключ";
+            // The reply may be older than the key's end (figures kept while refreshes
+            // fail): the state line must not read "Активен" under "ключ истёк".
+            if (card.warning.alert == AccountAlert::expired)
+                card.view.state = {titleCase(russianStatus("expired")), statusTone("expired")};
             break;
         case AlertFigure::none:
             break;

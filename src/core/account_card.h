@@ -19,7 +19,8 @@ struct AccountCard {
 // accountView and accountWarning together. A balance warning on a key without a
 // personal limit shows the balance it speaks of ("$1.50", or "—" when the reply
 // carries none) instead of "Без ограничения", so that the card never reads
-// "Без ограничения" beside "Баланс исчерпан".
+// "Без ограничения" beside "Баланс исчерпан". A key whose end has passed by the clock
+// reads as ended on the state line too, whatever status the reply gave.
 AccountCard accountCard(const keyStatusResponse& reply, std::string_view key,
                         std::int64_t nowUtcSeconds, const ToLocalTime& toLocal);
 

@@ -56,5 +56,28 @@ TEST(AccountCardTest, TheWarnedFigureAgreesWithTheWarning) {
     }
 }
 
+TEST(AccountCardTest, TheStateLineAgreesWithTheKeysEnd) {
+    struct Case {
+        const char* what;
+        const char* status;
+        const char* expiresAt;
+        const char* state;
+        PanelTone tone;
+    };
+    const Case cases[] = {
+        {"active, far from its end", "active", kFar, "Активен", PanelTone::success},
+        {"active in a reply taken before its end", "active", "2030-01-10T11:59:00Z",
+         "Срок Действия Истёк", PanelTone::error},
+        {"expired by the gateway", "expired", "2030-01-01T00:00:00Z", "Срок Действия Истёк",
+         PanelTone::error},
+    };
+    for (const Case& c : cases) {
+        const keyStatusResponse r = statusReply(c.status, 50, false, 30, c.expiresAt);
+        const AccountCard card = accountCard(r, kKey, *parseRfc3339(kNow), zoneAt(0));
+        EXPECT_EQ(card.view.state.text, c.state) << c.what;
+        EXPECT_EQ(card.view.state.tone, c.tone) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tovi

@@ -240,6 +240,7 @@ TEST_F(ClientAutoRefreshTest, TheWarningFollowsTheClockWhileRefreshesFail) {
     EXPECT_TRUE(waitForText(run.control(kWarningText), "Срок действия ключа истёк", seconds(40)))
         << run.textOf(kWarningText);
     expectWarning(run, "Срок действия ключа истёк", "Продлить ключ");
+    EXPECT_EQ(run.textOf(kKeyState), "Срок Действия Истёк");
     // Still the old reply's figures, greyed: no refresh has succeeded.
     EXPECT_TRUE(isVisible(run.control(kStaleNote)));
     EXPECT_EQ(run.textOf(kBalance), "$37.50");
