@@ -289,13 +289,19 @@ std::vector<std::string> joinedName(const std::vector<std::string>& table,
     return full;
 }
 
+// Past a key line's key and "=" to the first character of its value.
+static bool skipToValue(Cursor& c) {
+    c.skipSpaces();
+    if (!readKey(c) || c.at() != '=') return false;
+    c.skip();
+    c.skipSpaces();
+    return true;
+}
+
 std::optional<std::string> tomlStringValue(std::string_view line) {
     const std::vector<std::string_view> one{line};
     Cursor c(one, 0);
-    c.skipSpaces();
-    if (!readKey(c) || c.at() != '=') return std::nullopt;
-    c.skip();
-    c.skipSpaces();
+    if (!skipToValue(c)) return std::nullopt;
     const char quote = c.at();
     if ((quote != '"' && quote != '\'') || (c.at(1) == quote && c.at(2) == quote)) return std::nullopt;
     auto value = readQuotedKey(c);
@@ -307,10 +313,7 @@ std::optional<std::string> tomlStringValue(std::string_view line) {
 std::optional<std::string_view> tomlValueText(std::string_view line) {
     const std::vector<std::string_view> one{line};
     Cursor c(one, 0);
-    c.skipSpaces();
-    if (!readKey(c) || c.at() != '=') return std::nullopt;
-    c.skip();
-    c.skipSpaces();
+    if (!skipToValue(c)) return std::nullopt;
     const std::size_t from = c.position();
     if (!skipValue(c) || c.line() != 0) return std::nullopt;
     std::string_view value = line.substr(from, c.position() - from);
