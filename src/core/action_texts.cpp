@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/russian_plural.h"
 #include "core/text.h"
 
 namespace tovi {
@@ -124,6 +125,37 @@ std::string restoreOriginalQuestion(std::string_view name, std::span<const std::
 
 std::string foundAgentsText(int installed, int total) {
     return "Найдено приложений: " + std::to_string(installed) + " из " + std::to_string(total);
+}
+
+namespace {
+
+// "в 1 приложении", "в 2 приложениях".
+std::string inAgents(int agents) {
+    return "в " + russianCount(agents, {"приложении", "приложениях", "приложениях"});
+}
+
+}  // namespace
+
+std::string previousKeyText(int agents) {
+    return "В" + inAgents(agents).substr(std::string_view("в").size()) + " сохранён прежний ключ";
+}
+
+std::string updatingKeysText(int agents) { return "Обновляю ключ " + inAgents(agents) + "…"; }
+
+std::string keysUpdatedText(int updated, std::span<const AgentFailure> failed) {
+    std::string out;
+    if (updated > 0 || failed.empty()) out = "Ключ обновлён " + inAgents(updated);
+    if (failed.empty()) return out;
+    if (!out.empty()) out += ". ";
+    out += "Не удалось обновить ключ: ";
+    for (size_t i = 0; i < failed.size(); ++i) {
+        if (i > 0) out += "; ";
+        // The platform's messages end in a full stop; the list goes on after it.
+        std::string_view error = trimSpaceView(failed[i].error);
+        while (!error.empty() && error.back() == '.') error.remove_suffix(1);
+        out += actionErrorText(failed[i].name, error);
+    }
+    return out;
 }
 
 }  // namespace tovi

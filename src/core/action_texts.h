@@ -79,4 +79,20 @@ std::string restoreOriginalQuestion(std::string_view name, std::span<const std::
 // "Найдено приложений: 3 из 7".
 std::string foundAgentsText(int installed, int total);
 
+// The offer made when a newly connected key is not the one connected agents send.
+inline constexpr char kUpdateKeysCaption[] = "Обновить ключ в приложениях";
+// "В 2 приложениях сохранён прежний ключ".
+std::string previousKeyText(int agents);
+// "Обновляю ключ в 2 приложениях…".
+std::string updatingKeysText(int agents);
+
+// An agent the update did not reach, and the words of its failure.
+struct AgentFailure {
+    std::string name;
+    std::string error;
+};
+// "Ключ обновлён в 3 приложениях"; with failures, each agent named with its reason:
+// "Ключ обновлён в 1 приложении. Не удалось обновить ключ: OpenClaw: отказано в доступе".
+std::string keysUpdatedText(int updated, std::span<const AgentFailure> failed);
+
 }  // namespace tovi

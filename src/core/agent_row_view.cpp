@@ -2,7 +2,8 @@
 
 namespace tovi {
 
-AgentRowView agentRowView(bool installed, bool configured, std::string_view version) {
+AgentRowView agentRowView(bool installed, bool configured, std::string_view version,
+                          RowKey key) {
     AgentRowView v;
     v.state = "Не установлено";
     v.tone = RowTone::muted;
@@ -12,8 +13,21 @@ AgentRowView agentRowView(bool installed, bool configured, std::string_view vers
     }
     // Connected wins even when the program itself is not found.
     if (configured) {
-        v.state = "Подключено";
-        v.tone = RowTone::success;
+        switch (key) {
+            case RowKey::unknown:
+            case RowKey::current:
+                v.state = "Подключено";
+                v.tone = RowTone::success;
+                break;
+            case RowKey::other:
+                v.state = "Подключено с другим ключом";
+                v.tone = RowTone::warning;
+                break;
+            case RowKey::refused:
+                v.state = "Подключено с отклонённым ключом";
+                v.tone = RowTone::error;
+                break;
+        }
     }
     if (!version.empty()) {
         v.state += "  ·  ";

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/held_keys.h"
+
 namespace tovi {
 
 // Text colours of a row's state line, named by meaning.
-enum class RowTone { muted, text, success };
+enum class RowTone { muted, text, success, warning, error };
 
 struct AgentRowView {
     std::string state;  // "Подключено  ·  1.2.3" and the like
@@ -18,7 +20,9 @@ struct AgentRowView {
     bool launchable = false;  // installed; the window also keeps it off while busy
 };
 
-AgentRowView agentRowView(bool installed, bool configured, std::string_view version);
+// A connected row says whether its agent sends the stored key (see rowKey).
+AgentRowView agentRowView(bool installed, bool configured, std::string_view version,
+                          RowKey key = RowKey::unknown);
 
 // Orders row updates against the one detection of all agents that starts with the
 // window. Detecting seven agents takes seconds; connecting one takes milliseconds.

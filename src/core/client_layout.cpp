@@ -79,7 +79,7 @@ void scrollPage(ClientLayout& L, int dy) {
         for (Box* b : {&r.name, &r.status, &r.connect, &r.launch, &r.install, &r.more})
             shift(*b, -dy);
     }
-    for (Box* b : {&L.warningText, &L.warningAction, &L.staleNote}) shift(*b, -dy);
+    for (Box* b : {&L.warningText, &L.warningAction, &L.staleNote, &L.inlineAction}) shift(*b, -dy);
     for (Edges* e : {&L.keyCard, &L.metricsCard, &L.appsCard, &L.accentBar, &L.warningBand})
         shift(*e, -dy);
     for (Edges& e : L.rowEdges) shift(e, -dy);
@@ -128,7 +128,11 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     const int detailH = v(18, 20) + beyond(v(18, 20), in.keyDetailTextHeight);
     const int detailShift = stateH - v(24, 26);
     const int inlineShift = detailShift + detailH - v(18, 20);
-    const int KH = std::max(v(142, 166) + leftShift, inlineTop + inlineShift + inlineH + s(16));
+    const int inlineActionGap = s(8);
+    const int inlineActionH = v(30, 34);
+    const int inlineActionRoom = in.inlineActionShown ? inlineActionGap + inlineActionH : 0;
+    const int KH = std::max(v(142, 166) + leftShift,
+                            inlineTop + inlineShift + inlineH + inlineActionRoom + s(16));
     const int MT = KT + KH + G;
     const int figureH = s(32) + beyond(s(32), in.figureTextHeight);
     const int staleTop = v(66, 78) + figureH - s(32);
@@ -175,6 +179,9 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     L.keyState = place(SX, KT + v(15, 24), SW, stateH);
     L.keyDetail = place(SX, KT + detailShift + v(39, 53), SW, detailH);
     L.inlineMessage = place(SX, KT + inlineShift + inlineTop, SW, inlineH);
+    if (in.inlineActionShown)
+        L.inlineAction = place(SX, KT + inlineShift + inlineTop + inlineH + inlineActionGap, SW,
+                               inlineActionH);
 
     if (in.warningShown) {
         L.warningBand = {M, bandTop, W - M, bandTop + bandH};

@@ -36,6 +36,9 @@ struct ClientLayout {
     Box title, tagline, version;
     Box keyTitle, keyHint, keyCaption, keyEdit, showKey, connectKey, refresh, telegram;
     Box keyState, keyDetail, inlineMessage;
+    // The button under the inline message that acts on what it offers; an empty box
+    // while it offers nothing.
+    Box inlineAction;
     std::array<Box, 4> metricCaptions{}, metricValues{};
     Box appsTitle, appsHint, activity;
     std::vector<AgentRowBoxes> rows;
@@ -90,6 +93,8 @@ struct LayoutInput {
     // one line, which the designed boxes hold).
     int inlineTextHeight = 0;
     int activityTextHeight = 0;
+    // The inline message offers an action: its button goes under it.
+    bool inlineActionShown = false;
     // The account warning band is shown (it pushes the cards down).
     bool warningShown = false;
     // The figures card carries the note that its figures are not the latest.

@@ -158,5 +158,41 @@ TEST(ActionTextsTest, FoundAgentsCount) {
     EXPECT_EQ(foundAgentsText(0, 7), "Найдено приложений: 0 из 7");
 }
 
+TEST(ActionTextsTest, TheKeyUpdateCountsAndNamesTheAgents) {
+    struct Count {
+        int agents;
+        const char* previous;
+        const char* updating;
+        const char* updated;
+    };
+    const Count counts[] = {
+        {1, "В 1 приложении сохранён прежний ключ", "Обновляю ключ в 1 приложении…",
+         "Ключ обновлён в 1 приложении"},
+        {3, "В 3 приложениях сохранён прежний ключ", "Обновляю ключ в 3 приложениях…",
+         "Ключ обновлён в 3 приложениях"},
+        {7, "В 7 приложениях сохранён прежний ключ", "Обновляю ключ в 7 приложениях…",
+         "Ключ обновлён в 7 приложениях"},
+        {11, "В 11 приложениях сохранён прежний ключ", "Обновляю ключ в 11 приложениях…",
+         "Ключ обновлён в 11 приложениях"},
+        {21, "В 21 приложении сохранён прежний ключ", "Обновляю ключ в 21 приложении…",
+         "Ключ обновлён в 21 приложении"},
+    };
+    for (const Count& c : counts) {
+        EXPECT_EQ(previousKeyText(c.agents), c.previous);
+        EXPECT_EQ(updatingKeysText(c.agents), c.updating);
+        EXPECT_EQ(keysUpdatedText(c.agents, {}), c.updated);
+    }
+
+    const AgentFailure openClaw{"OpenClaw", "Отказано в доступе."};
+    const AgentFailure codex{"Codex CLI", "не удалось записать config.toml"};
+    const AgentFailure one[] = {openClaw};
+    const AgentFailure two[] = {openClaw, codex};
+    EXPECT_EQ(keysUpdatedText(2, one),
+              "Ключ обновлён в 2 приложениях. Не удалось обновить ключ: OpenClaw: Отказано в доступе");
+    EXPECT_EQ(keysUpdatedText(0, two),
+              "Не удалось обновить ключ: OpenClaw: Отказано в доступе; Codex CLI: не удалось "
+              "записать config.toml");
+}
+
 }  // namespace
 }  // namespace tovi

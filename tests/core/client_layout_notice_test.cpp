@@ -1,4 +1,5 @@
-// The account warning band and the note under stale figures in the page layout.
+// The account warning band, the note under stale figures and the button under the
+// inline message in the page layout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +99,39 @@ TEST(ClientLayoutNoticeTest, TheStaleNoteStandsUnderTheFigures) {
             EXPECT_EQ(stale.metricsCard.bottom - plain.metricsCard.bottom, grown) << where;
             EXPECT_EQ(stale.appsCard.top - plain.appsCard.top, grown) << where;
             EXPECT_EQ(stale.keyCard, plain.keyCard) << where;
+        }
+    }
+}
+
+// The offer's button stands under the inline message, however many lines that
+// takes, inside the key card, which grows to hold it; nothing else in the card
+// moves, and the cards below move down with it (or not at all when the card's left
+// column is the taller one).
+TEST(ClientLayoutNoticeTest, TheInlineActionStandsUnderTheInlineMessage) {
+    for (const int height : {760, 900}) {
+        for (const unsigned dpi : {96u, 120u, 144u, 192u}) {
+            for (const int inlineLines : {1, 2, 4}) {
+                const std::string where = std::to_string(height) + " at " + std::to_string(dpi) +
+                                          ", " + std::to_string(inlineLines) + " lines";
+                LayoutInput in{scaleLength(1100, dpi), scaleLength(height, dpi), dpi, kRows};
+                in.inlineTextHeight = inlineLines * scaleLength(18, dpi);
+                const ClientLayout plain = *layoutClient(in);
+                in.inlineActionShown = true;
+                const ClientLayout offered = *layoutClient(in);
+                EXPECT_EQ(plain.inlineAction, Box{}) << where;
+                const Box& action = offered.inlineAction;
+                EXPECT_TRUE(inside(action, offered.keyCard)) << where;
+                EXPECT_GE(action.y, offered.inlineMessage.y + offered.inlineMessage.height) << where;
+                EXPECT_EQ(action.x, offered.inlineMessage.x) << where;
+                EXPECT_EQ(action.width, offered.inlineMessage.width) << where;
+                EXPECT_GE(action.height, scaleLength(30, dpi)) << where;
+                EXPECT_EQ(offered.inlineMessage, plain.inlineMessage) << where;
+                EXPECT_EQ(offered.connectKey, plain.connectKey) << where;
+                const int grown = offered.keyCard.bottom - plain.keyCard.bottom;
+                EXPECT_GE(grown, 0) << where;
+                EXPECT_EQ(offered.metricsCard.top - plain.metricsCard.top, grown) << where;
+                EXPECT_EQ(offered.rows[0].name.y - plain.rows[0].name.y, grown) << where;
+            }
         }
     }
 }
