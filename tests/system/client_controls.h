@@ -29,6 +29,7 @@ enum ClientControl : size_t {
     kKeyState,
     kKeyDetail,
     kInline,
+    kUpdateKeys,
     kCaption0,
     kCaption1,
     kCaption2,
