@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "agents/agent_endpoint_files.h"
 #include "agents/config_paths.h"
 #include "agents/agent_traits.h"
 #include "build_settings.h"
@@ -58,13 +59,21 @@ const std::string& gatewayHost() {
 
 namespace {
 
+std::string serverRootInUse() {
+    return chooseServerRoot(platform::getEnv("TOVIHUB_DEV_MODE"), platform::getEnv("TOVIHUB_SERVER_URL"));
+}
+
 // The default gateway, or the one a development override puts in use: agents
 // connected under an override point at that address.
 bool mentionsAnyGateway(std::string_view text) {
     if (mentionsGateway(text, gatewayHost())) return true;
-    const std::string inUse = addressHostName(
-        chooseServerRoot(platform::getEnv("TOVIHUB_DEV_MODE"), platform::getEnv("TOVIHUB_SERVER_URL")));
+    const std::string inUse = addressHostName(serverRootInUse());
     return inUse != gatewayHost() && !inUse.empty() && mentionsGateway(text, inUse);
+}
+
+// The roots whose agents' keys are ours to compare, as for mentionsAnyGateway.
+std::vector<std::string> gatewayRoots() {
+    return {std::string(settings::kDefaultGatewayRoot), serverRootInUse()};
 }
 
 // Claude Desktop's configuration files carry only the deployment mode; the gateway
@@ -96,13 +105,30 @@ AgentState detectOneAgent(const Agent& agent) {
         }
         if (!state.Installed && !findDesktopAppID(agent).empty()) state.Installed = true;
     }
-    if (!state.ConfigPath.empty()) {
-        Result<std::string> text = platform::readFile(state.ConfigPath);
-        if (text)
-            state.Configured = mentionsAnyGateway(*text) ||
-                               (agentTraits(agent).claudeDesktopLibrary && claudeDesktopUsesGatewayProfile(*text));
-    }
+    AgentConnection connection = detectConnection(agent);
+    state.Configured = connection.Configured;
+    state.Held = std::move(connection.Held);
     return state;
+}
+
+AgentConnection detectConnection(const Agent& agent) {
+    AgentConnection connection;
+    connection.AgentID = agent.ID;
+    const std::string configPath = existingOrFirst(resolvedConfigPaths(agent));
+    if (configPath.empty()) return connection;
+    Result<std::string> text = platform::readFile(configPath);
+    if (!text) return connection;
+    connection.Configured =
+        mentionsAnyGateway(*text) ||
+        (agentTraits(agent).claudeDesktopLibrary && claudeDesktopUsesGatewayProfile(*text));
+    if (connection.Configured) connection.Held = readHeldKeys(agent, gatewayRoots());
+    return connection;
+}
+
+std::vector<AgentConnection> detectAllConnections() {
+    std::vector<AgentConnection> connections;
+    for (const Agent& agent : allAgents()) connections.push_back(detectConnection(agent));
+    return connections;
 }
 
 AgentState detectOneAgentByID(std::string_view agentID) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/agent_catalogue.h"
+#include "core/held_keys.h"
 
 namespace tovi::agents {
 
@@ -15,6 +16,9 @@ struct AgentState {
     tovi::Agent Agent;        // the probed record, copied whole
     bool Installed = false;
     bool Configured = false;  // the current configuration file mentions the gateway
+    // The keys a configured agent sends to the gateway, read back from its files;
+    // unknown while it is not configured.
+    HeldKeys Held;
     std::string Version;      // first output line of the version switch; empty for desktop agents
     std::string Latest;       // left empty by detection
     std::string ConfigPath;   // existingOrFirst of the resolved paths
@@ -22,6 +26,17 @@ struct AgentState {
 };
 
 AgentState detectOneAgent(const Agent& agent);
+
+// Only what the agent's files say: Configured and Held, without looking for the
+// program. Reads files and the registry, in milliseconds.
+struct AgentConnection {
+    std::string AgentID;
+    bool Configured = false;
+    HeldKeys Held;
+};
+AgentConnection detectConnection(const Agent& agent);
+// Every catalogue record's, in catalogue order.
+std::vector<AgentConnection> detectAllConnections();
 // An all-empty state when the id is not in the catalogue.
 AgentState detectOneAgentByID(std::string_view agentID);
 // Every catalogue record, one after the other, in catalogue order.

@@ -23,6 +23,8 @@ namespace tovi::client {
 
 namespace {
 
+constexpr char kCouldNotStartText[] = "не удалось запустить операцию";
+
 struct ActionJob {
     std::string agentID;
     AgentAction action;
@@ -36,7 +38,15 @@ struct ActionJob {
 struct ActionOutcome {
     std::string text;
     bool error = false;
+    std::optional<std::string> failure;  // a failed action's own words, without the name
 };
+
+// Actions that change which agents' files lead to the gateway with which key.
+// Codex CLI and ChatGPT share their files, so the other rows are read again too.
+bool changesConnections(AgentAction action) {
+    return action == AgentAction::configure || action == AgentAction::disconnect ||
+           action == AgentAction::restore || action == AgentAction::restoreOriginal;
+}
 
 // The check's answer is the report's line; anything but a working connection is a fault.
 ActionOutcome checkConnection(const ActionJob& job) {
@@ -76,8 +86,8 @@ Status runAction(const ActionJob& job) {
 ActionOutcome finishAction(const ActionJob& job) {
     if (job.action == AgentAction::checkConnection) return checkConnection(job);
     const Status outcome = runAction(job);
-    if (!outcome) return {actionErrorText(job.record.Name, outcome.text()), true};
-    return {actionSuccessText(job.action, job.record.Name), false};
+    if (!outcome) return {actionErrorText(job.record.Name, outcome.text()), true, outcome.text()};
+    return {actionSuccessText(job.action, job.record.Name), false, std::nullopt};
 }
 
 }  // namespace
@@ -95,19 +105,21 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
     beginAgentAction(*record, action);
 }
 
-void MainWindow::beginAgentAction(const Agent& record, AgentAction action) {
+void MainWindow::beginAgentAction(const Agent& record, AgentAction action, const std::string* key) {
     const std::string agentID = record.ID;
     ActionJob job{agentID, action, {}, record, {}};
     if (action == AgentAction::disconnect) job.storedKey = storedKey_;
-    if (action == AgentAction::configure || action == AgentAction::checkConnection) {
+    if (key) {
+        job.key = *key;
+    } else if (action == AgentAction::configure || action == AgentAction::checkConnection) {
         // Only the stored key the gateway has not refused; the box may hold anything.
         // The check compares the agent's files with the key connecting would write.
-        Result<std::string> key = keyForAgents(getText(keyEdit_), storedKey_, keyRefusals_);
-        if (!key) {
-            showActivity(key.error().text, true);
+        Result<std::string> chosen = keyForAgents(getText(keyEdit_), storedKey_, keyRefusals_);
+        if (!chosen) {
+            showActivity(chosen.error().text, true);
             return;
         }
-        job.key = std::move(*key);
+        job.key = std::move(*chosen);
     }
     setAgentBusy(agentID, true);
     runningActions_[agentID] = RunningAction{action, job.record.Name};
@@ -119,12 +131,17 @@ void MainWindow::beginAgentAction(const Agent& record, AgentAction action) {
     const bool started = startTask(TaskKind::finishBeforeExit, [this, job = std::move(job)] {
         ActionOutcome outcome = finishAction(job);
         agents::AgentState state = agents::detectOneAgent(job.record);
+        std::vector<agents::AgentConnection> connections;
+        if (changesConnections(job.action)) connections = agents::detectAllConnections();
         postUI(
-            [this, agentID = job.agentID, outcome = std::move(outcome), state = std::move(state)] {
+            [this, agentID = job.agentID, outcome = std::move(outcome), state = std::move(state),
+             connections = std::move(connections)] {
                 runningActions_.erase(agentID);
                 setAgentBusy(agentID, false);
                 updateAgentRow(state);
+                updateConnections(connections);
                 returnFocusToRow(agentID);
+                noteKeyUpdateOutcome(agentID, state.Agent.Name, outcome.failure);
                 // A closed window shows what it still waits for, and goes with the last one.
                 if (closing_) {
                     closeWhenActionsEnd();
@@ -137,7 +154,8 @@ void MainWindow::beginAgentAction(const Agent& record, AgentAction action) {
         runningActions_.erase(agentID);
         setAgentBusy(agentID, false);
         returnFocusToRow(agentID);
-        showActivity(actionErrorText(name, "не удалось запустить операцию"), true);
+        showActivity(actionErrorText(name, kCouldNotStartText), true);
+        noteKeyUpdateOutcome(agentID, name, std::string(kCouldNotStartText));
     }
 }
 

@@ -107,6 +107,7 @@ void MainWindow::createControls() {
         createStatic("Проверяю установленные приложения…", SS_RIGHT, fontSmall, kCard, kColorMuted);
     createAgentRows();
     createAccountNotice();
+    createKeyUpdateButton();
 }
 
 void MainWindow::createAgentRows() {

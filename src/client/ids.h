@@ -13,6 +13,7 @@ inline constexpr int kShowKeyId = 1004;
 inline constexpr int kCloseWindowId = 1005;  // no control carries it
 inline constexpr int kTelegramId = 1006;
 inline constexpr int kWarningActionId = 1007;  // the button beside the account warning
+inline constexpr int kUpdateKeysId = 1008;     // the inline message's offer to update the agents
 
 // The timer that refreshes the account figures.
 inline constexpr UINT_PTR kStatusTimerId = 1;

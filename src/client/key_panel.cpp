@@ -76,6 +76,7 @@ void MainWindow::startConnectKey() {
             setKeyBusy(false);
             keyRefusals_.note(key, answer);
             if (!saved) {
+                restateRows();
                 const StateLine failed = connectFailedStateLine();
                 showStateLine(failed.text, failed.tone == PanelTone::error);
                 setKeyDetail(kCheckNotFinishedText);
@@ -85,6 +86,10 @@ void MainWindow::startConnectKey() {
             storedKey_ = key;
             applyStatus(*answer.reply, key);
             showInline("Ключ подключён и защищён Windows", false);
+            // The agents keep the key they were connected with until the user
+            // moves them: the message offers it for those that send another.
+            keyJustConnected_ = true;
+            restateRows();
         });
     });
     if (!started) {
@@ -113,6 +118,7 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
         postUI([this, key, answer = std::move(answer)] {
             setKeyBusy(false);
             keyRefusals_.note(key, answer);
+            restateRows();
             if (!answer.reply) {
                 showRefreshFailure(key, answer.reply.error().text);
                 return;

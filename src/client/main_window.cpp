@@ -265,6 +265,9 @@ LRESULT MainWindow::onCommand(WPARAM wParam) {
         case kWarningActionId:
             openPurchasePage();
             break;
+        case kUpdateKeysId:
+            startKeyUpdate();
+            break;
         default: {
             const auto entry = agentButtons_.find(id);
             if (entry == agentButtons_.end()) break;

@@ -22,6 +22,7 @@
 #include "core/agent_row_view.h"
 #include "core/client_layout.h"
 #include "core/error.h"
+#include "core/held_keys.h"
 #include "core/key_status.h"
 #include "core/status_refresh.h"
 #include "platform/handles.h"
@@ -41,7 +42,13 @@ struct AgentRow {
     std::string agentID;
     HWND name = nullptr, status = nullptr, connect = nullptr, launch = nullptr, install = nullptr,
          more = nullptr;
-    bool connected = false;  // as its last detection found it
+    // As its last detection found it; the state line is made from these and the
+    // stored key, again whenever either changes.
+    bool detected = false;  // until then the state line says it is being checked
+    bool installed = false;
+    bool connected = false;
+    std::string version;
+    HeldKeys held;  // the keys the agent's files send, compared and never shown
 };
 
 // The keyboard focus handed on from a control being turned off.
@@ -136,6 +143,12 @@ class MainWindow {
     void setAgentBusy(const std::string& agentID, bool busy);
     bool agentBusy(const std::string& agentID) const;
     void updateAgentRow(const agents::AgentState& state);
+    // What the agents' files say now, for the rows no action holds.
+    void updateConnections(const std::vector<agents::AgentConnection>& connections);
+    // The row's state line from what its detection found and the stored key.
+    void showRowState(const AgentRow& row);
+    // Every free row's state line again: the stored key or a refusal changed.
+    void restateRows();
     const AgentRow* findRow(std::string_view agentID) const;
     AgentRow* findRow(std::string_view agentID);
 
@@ -182,7 +195,9 @@ class MainWindow {
     // Agent actions.
     void startAgentAction(const std::string& agentID, AgentAction action);
     // Runs the action on a worker with its row busy (the row was found free).
-    void beginAgentAction(const Agent& record, AgentAction action);
+    // key: the one to connect with, when the caller has chosen it.
+    void beginAgentAction(const Agent& record, AgentAction action,
+                          const std::string* key = nullptr);
     // Before the agent's files go back to their original state: a worker finds that
     // state, then the box asks, and a yes begins the action. No state, or an error,
     // is said on the activity line instead.
@@ -193,6 +208,18 @@ class MainWindow {
     void askRestoreOriginal(Agent record);
     void answerOriginalRead(const Agent& record, const ActivityLine& before,
                             const Result<agents::OriginalSettings>& original);
+
+    // A newly connected key and agents that still send another: the inline message
+    // offers to connect them again, and the offer's button does it for all at once.
+    void createKeyUpdateButton();
+    void placeKeyUpdateButton(const ClientLayout& layout);
+    // The offer made again for the rows as they are now; withdrawn when none is left.
+    void refreshKeyUpdateOffer();
+    void withdrawKeyUpdateOffer();
+    void startKeyUpdate();
+    // One agent of the update ended; the last one says how it went.
+    void noteKeyUpdateOutcome(const std::string& agentID, const std::string& name,
+                              const std::optional<std::string>& error);
 
     // Closing while agent actions run: the window stays until the last one ends.
     bool anyAgentBusy() const;
@@ -252,6 +279,17 @@ class MainWindow {
     RowFreshness rowFreshness_;
     platform::unique_hicon bigIcon_, smallIcon_;
     HWND focusBeforeDeactivation_ = nullptr;
+
+    HWND keyUpdateButton_ = nullptr;
+    bool keyUpdateOffered_ = false;  // the inline message offers the update, its button shown
+    // The offer stands while the inline message is the newly connected key's.
+    bool keyJustConnected_ = false;
+    struct KeyUpdate {
+        std::vector<std::string> pending;  // agent IDs whose connect has not ended
+        int updated = 0;
+        std::vector<AgentFailure> failed;
+    };
+    std::optional<KeyUpdate> keyUpdate_;  // the update running
 
     HWND warningLabel_ = nullptr, warningButton_ = nullptr, staleLabel_ = nullptr;
     AccountWarning shownWarning_;  // the warning of the figures shown

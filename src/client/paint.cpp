@@ -37,6 +37,7 @@ void MainWindow::layoutControls() {
         moveControl(hwnd_, controls_[i], boxes[i]);
     }
     placeAccountNotice(*placed);
+    placeKeyUpdateButton(*placed);
     layout_ = std::move(placed);
     RedrawWindow(hwnd_, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);

@@ -82,6 +82,7 @@ LayoutInput MainWindow::layoutInput() const {
                    static_cast<int>(agentRows_.size()), scrollOffset_};
     in.warningShown = shownWarning_.alert != AccountAlert::none;
     in.staleShown = staleShown_;
+    in.inlineActionShown = keyUpdateOffered_;
     // The widths do not depend on the heights: one pass finds them.
     const auto widths = layoutClient(in);
     if (!widths) return in;

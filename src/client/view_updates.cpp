@@ -14,6 +14,8 @@
 namespace tovi::client {
 
 void MainWindow::showInline(std::string_view text, bool isError) {
+    // Any other message ends the offer made under the newly connected key's.
+    withdrawKeyUpdateOffer();
     setText(inlineLabel_, text);
     if (text.empty()) {
         setStaticVisual(inlineLabel_, theme_.brushCard(), kColorCard, kColorMuted);
@@ -84,19 +86,52 @@ AgentRow* MainWindow::findRow(std::string_view agentID) {
 void MainWindow::updateAgentRow(const agents::AgentState& state) {
     AgentRow* row = findRow(state.Agent.ID);
     if (!row) return;
+    row->detected = true;
+    row->installed = state.Installed;
     row->connected = state.Configured;
+    row->version = state.Version;
+    row->held = state.Held;
+    showRowState(*row);
     const AgentRowView view = agentRowView(state.Installed, state.Configured, state.Version);
-    const COLORREF colour = view.tone == RowTone::success ? kColorSuccess
-                            : view.tone == RowTone::text  ? kColorText
-                                                          : kColorMuted;
-    setText(row->status, view.state);
-    setStaticVisual(row->status, theme_.brushCard(), kColorCard, colour);
-    relayoutForMessages();
     setText(row->install, view.installCaption);
     InvalidateRect(row->install, nullptr, FALSE);
     // The start-up detection turns off «Запустить» of an agent it did not find,
     // perhaps while the user's keyboard is on it.
     enableControls({row->launch}, view.launchable && !agentBusy(state.Agent.ID) && !closing_);
+    refreshKeyUpdateOffer();
+}
+
+void MainWindow::updateConnections(const std::vector<agents::AgentConnection>& connections) {
+    for (const agents::AgentConnection& connection : connections) {
+        AgentRow* row = findRow(connection.AgentID);
+        // A busy row shows its action; its own detection follows when it ends.
+        if (!row || agentBusy(row->agentID)) continue;
+        row->connected = connection.Configured;
+        row->held = connection.Held;
+        if (row->detected) showRowState(*row);
+    }
+    refreshKeyUpdateOffer();
+}
+
+void MainWindow::showRowState(const AgentRow& row) {
+    const AgentRowView view = agentRowView(row.installed, row.connected, row.version,
+                                           rowKey(row.held, storedKey_, keyRefusals_));
+    const COLORREF colour = view.tone == RowTone::success   ? kColorSuccess
+                            : view.tone == RowTone::warning ? kColorWarning
+                            : view.tone == RowTone::error   ? kColorError
+                            : view.tone == RowTone::text    ? kColorText
+                                                            : kColorMuted;
+    setText(row.status, view.state);
+    setStaticVisual(row.status, theme_.brushCard(), kColorCard, colour);
+    relayoutForMessages();
+}
+
+void MainWindow::restateRows() {
+    for (const AgentRow& row : agentRows_) {
+        // Rows not detected yet still say so; busy ones show their action.
+        if (row.detected && !agentBusy(row.agentID)) showRowState(row);
+    }
+    refreshKeyUpdateOffer();
 }
 
 void MainWindow::refreshAgentsAsync() {

@@ -2,7 +2,8 @@
 // The Client's window as another process finds it: its class, and its children in
 // z-order, which EnumChildWindows follows and Tab walks. That is the creation order,
 // but for the account warning and its button, which stand where the page shows
-// them: after the header, above the key card. Labels carry no command id; this
+// them: after the header, above the key card, and the inline message's button,
+// which follows that message. Labels carry no command id; this
 // order is the one way to tell them apart.
 #include <cstddef>
 
@@ -11,7 +12,8 @@ namespace tovi::uitest {
 inline constexpr char kWindowClass[] = "ToviHubMainWindowV3";
 
 // The window's children in that order; row r's controls follow at kFirstRow + 6·r.
-// The account warning and its button are hidden until needed.
+// The account warning, its button and the inline message's button are hidden
+// until needed.
 enum ClientControl : size_t {
     kTitle,
     kTagline,
@@ -29,7 +31,7 @@ enum ClientControl : size_t {
     kKeyState,
     kKeyDetail,
     kInline,
-    kUpdateKeys,
+    kUpdateKeys,  // the inline message's offer: «Обновить ключ в приложениях»
     kCaption0,
     kCaption1,
     kCaption2,

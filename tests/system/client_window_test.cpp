@@ -121,6 +121,7 @@ std::optional<ClientLayout> expectedLayout(ClientRun& run, unsigned dpi, int scr
     LayoutInput in{client.right, client.bottom, dpi, static_cast<int>(kRowCount), scrollOffset};
     in.warningShown = isVisible(run.control(kWarningText));
     in.staleShown = isVisible(run.control(kStaleNote));
+    in.inlineActionShown = isVisible(run.control(kUpdateKeys));
     const auto widths = layoutClient(in);
     if (!widths) return widths;
     const auto need = [&](size_t index, const Box& box) {

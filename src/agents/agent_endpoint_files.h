@@ -1,0 +1,21 @@
+#pragma once
+// Where an agent will send its model requests and with which key, read from its
+// own files on this machine (for Codex the key variable as a newly started Codex
+// sees it: HKCU\Environment). Reads only; runs on worker threads.
+#include <span>
+#include <string>
+
+#include "core/agent_catalogue.h"
+#include "core/agent_endpoint.h"
+#include "core/held_keys.h"
+
+namespace tovi::agents {
+
+// A file that exists but cannot be read is the fault unreadable, naming it.
+AgentEndpoint readAgentEndpoint(const Agent& agent);
+
+// The keys the agent's files give it for one of gatewayRoots; for Codex the key of
+// its auth.json as well.
+HeldKeys readHeldKeys(const Agent& agent, std::span<const std::string> gatewayRoots);
+
+}  // namespace tovi::agents
