@@ -262,6 +262,11 @@ TEST_P(ClientKeyUpdateTest, WritesTheNewKeyIntoTheAgentsThatHoldTheOldOne) {
         SCOPED_TRACE(pathText(file));
         if (c.openClawReadOnly && file == fileOf(kOpenClawConfig)) {
             EXPECT_EQ(readText(file), bytes);
+            // Nor is the new key left beside it, in clear, by the write that failed.
+            for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+                EXPECT_EQ(readText(entry.path()).find(kNewKey), std::string::npos)
+                    << pathText(entry.path());
+            }
             continue;
         }
         // The key, and nothing else, changed; what was there before is in a backup.
