@@ -321,6 +321,7 @@ TEST_F(ClientHeldKeyTest, ARowSendingAKeyTheGatewayRefusedSaysSo) {
         << run().textOf(kInline);
     waitForRow(kClaudeCode, std::string(kRefusedKey) + "  ·  2.0.0 (Claude Code)");
     EXPECT_FALSE(isVisible(updateButton()));
+    EXPECT_TRUE(saveScreenshot(run().window(), screenshotFolder() / "key-refused-row.bmp").ok());
 }
 
 // A Claude Code set up by the user for a provider of their own.
