@@ -324,6 +324,28 @@ TEST_F(ClientHeldKeyTest, ARowSendingAKeyTheGatewayRefusedSaysSo) {
     EXPECT_TRUE(saveScreenshot(run().window(), screenshotFolder() / "key-refused-row.bmp").ok());
 }
 
+// A new key connected and the agent left on the earlier one: disconnecting it
+// takes the earlier key out as well, the one its file sends to the gateway. (Grok
+// keeps the key in its own file; no variable of ours names it.)
+TEST_F(ClientHeldKeyTest, DisconnectingAfterANewKeyTakesTheEarlierKeyOut) {
+    const UserFile grok{".grok", "config.toml", "theme = \"light\"\n", "theme"};
+    prepare(grok);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(connectKey(kDevKey, kKeyConnected));
+    ASSERT_NO_FATAL_FAILURE(connectAgent(kGrok, "Grok Build"));
+    ASSERT_NO_FATAL_FAILURE(
+        connectKey(kNewKey, std::string(kKeyConnected) + ". В 1 приложении сохранён прежний ключ"));
+    waitForRow(kGrok, kOtherKey);
+
+    click(run().row(kGrok, kRowMore));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuDisconnect));
+    ASSERT_TRUE(waitForText(run().control(kActivity), "Grok Build отключён от tovi.hub", seconds(30)))
+        << run().textOf(kActivity);
+    EXPECT_EQ(readText(fileOf(grok)), grok.bytes);
+    waitForRow(kGrok, "Не установлено");
+    EXPECT_FALSE(isVisible(updateButton()));
+}
+
 // A Claude Code set up by the user for a provider of their own.
 struct OwnProviderCase {
     const char* name;
