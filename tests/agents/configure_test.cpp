@@ -310,20 +310,25 @@ TEST_F(ConfigureTest, RestoreAfterAConnectPutsBackTheUsersClaudeDesktopLibrary) 
 }
 
 TEST_F(ConfigureTest, TheTwoCodexRecordsNeverInterleaveOnTheirSharedFiles) {
-    // Each connect keeps the earlier marker comment, so every connect that read the
-    // previous one's result leaves one more marker line; a lost update leaves fewer.
+    // Both records write the same two files through the same temporary names: run
+    // at once without the lock, one's write fails or leaves a file neither wrote.
+    // Connected files written again stay as they are, so every round ends where
+    // one connect ends.
+    dir.put("home\\.codex\\config.toml", "# мои настройки\nmodel = \"gpt-5\"\n");
+    ASSERT_TRUE(configureAgent("codex-cli", kKey, kRoot));
+    const auto config = dir.bytes("home\\.codex\\config.toml");
+    const auto auth = dir.bytes("home\\.codex\\auth.json");
+    ASSERT_TRUE(config && auth);
     constexpr int kRounds = 8;
     for (int i = 0; i < kRounds; ++i) {
         std::thread cli([&] { EXPECT_TRUE(configureAgent("codex-cli", kKey, kRoot)); });
         std::thread desktop([&] { EXPECT_TRUE(configureAgent("codex-desktop", kKey, kRoot)); });
         cli.join();
         desktop.join();
+        EXPECT_EQ(dir.bytes("home\\.codex\\config.toml"), config) << "round " << i;
+        EXPECT_EQ(dir.bytes("home\\.codex\\auth.json"), auth) << "round " << i;
+        EXPECT_FALSE(dir.exists("home\\.codex\\config.toml.tovihub-tmp"));
     }
-    const std::string text = dir.bytes("home\\.codex\\config.toml").value_or("");
-    size_t markers = 0;
-    for (size_t at = 0; (at = text.find("# Добавлено программой tovi.hub", at)) != std::string::npos; ++at)
-        ++markers;
-    EXPECT_EQ(markers, 2u * kRounds);
 }
 
 }  // namespace

@@ -18,30 +18,6 @@ namespace {
 
 using std::chrono::seconds;
 
-// The row menu's items, top to bottom.
-
-std::optional<std::string> userEnvironmentValue(const wchar_t* name) {
-    wchar_t data[2048];
-    DWORD size = sizeof data;
-    if (RegGetValueW(HKEY_CURRENT_USER, L"Environment", name,
-                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, data,
-                     &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    return platform::utf8(data);
-}
-
-// The backups kept beside file, oldest first (their names sort in time order).
-std::vector<std::filesystem::path> backupsOf(const std::filesystem::path& file) {
-    std::vector<std::filesystem::path> found;
-    const std::string prefix = file.filename().string() + ".tovihub-backup-";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 // "dd.MM.yyyy HH:mm" of a backup, read from its name's stamp (YYYYMMDD-HHMMSS.mmm).
 std::string backupDate(const std::filesystem::path& backup) {
     const std::string name = backup.filename().string();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,29 @@ inline std::string pathText(const std::filesystem::path& p) {
 inline std::string readText(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The user's persistent variable (HKEY_CURRENT_USER\\Environment), or nothing.
+inline std::optional<std::string> userEnvironmentValue(const wchar_t* name) {
+    wchar_t data[2048];
+    DWORD size = sizeof data;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Environment", name,
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, data,
+                     &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return platform::utf8(data);
+}
+
+// The backups kept beside file, oldest first (their names sort in time order).
+inline std::vector<std::filesystem::path> backupsOf(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> found;
+    const std::string prefix = file.filename().string() + ".tovihub-backup-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // The port of the test gateway's plain HTTP server, when the tests run around it.

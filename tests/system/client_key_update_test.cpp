@@ -26,16 +26,6 @@ constexpr char kConnected[] = "Подключено";
 constexpr char kOtherKey[] = "Подключено с другим ключом";
 constexpr char kRefusedKey[] = "Подключено с отклонённым ключом";
 
-std::optional<std::string> userEnvironmentValue(const wchar_t* name) {
-    wchar_t data[2048];
-    DWORD size = sizeof data;
-    if (RegGetValueW(HKEY_CURRENT_USER, L"Environment", name,
-                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, data,
-                     &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    return platform::utf8(data);
-}
-
 void writeFile(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -45,17 +35,6 @@ std::string replacedAll(std::string text, const std::string& from, const std::st
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
-}
-
-// The backups kept beside file (any order).
-std::vector<std::filesystem::path> backupsOf(const std::filesystem::path& file) {
-    std::vector<std::filesystem::path> found;
-    const std::string prefix = file.filename().string() + ".tovihub-backup-";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
-    }
-    return found;
 }
 
 // The system's words for a refused write, as the window quotes them in a list.
@@ -136,7 +115,9 @@ class ClientKeyUpdateFixture {
     // Pastes key and presses «Подключить ключ»; the inline message then reads inlineText.
     void connectKey(const char* key, const std::string& inlineText) {
         ASSERT_TRUE(setText(run().control(kKeyEdit), key));
-        click(run().control(kConnectKey));
+        // Sent, not posted: once it returns the connect has begun and the message
+        // no longer shows the last connect's words, which may be the same.
+        ASSERT_TRUE(sendWithTimeout(run().control(kConnectKey), BM_CLICK, 0, 0));
         ASSERT_TRUE(waitForText(run().control(kInline), inlineText, seconds(20)))
             << run().textOf(kInline) << "\nexpected " << inlineText;
     }
