@@ -6,6 +6,7 @@
 #include "core/config_text.h"
 #include "core/gateway_address.h"
 #include "core/product_facts.h"
+#include "core/text.h"
 #include "core/toml_lines.h"
 
 namespace tovi {
@@ -254,7 +255,10 @@ Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlO
     kept.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const TomlLineFate& fate = (*fates)[i];
-        if (fate.kind == TomlLineFate::Kind::kept) kept.push_back(all[i]);
+        // The marker a connect wrote before is written again where it belongs: kept,
+        // it would pile up with every connect.
+        if (fate.kind == TomlLineFate::Kind::kept && trimSpaceView(all[i]) != kMarkerComment)
+            kept.push_back(all[i]);
         if (fate.kind == TomlLineFate::Kind::carried) (out.carried[fate.table] += all[i]) += '\n';
     }
     out.body = keptBody(kept);
