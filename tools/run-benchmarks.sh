@@ -3,6 +3,14 @@
 set -euo pipefail
 native=$(realpath "$1"); windows=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+# The two shipped files: the setup is what the user downloads, the Client rides inside it.
+echo "== sizes of the shipped executables"
+for exe in tovi.hub.exe tovi.hub-Установка.exe; do
+  budget=""
+  [ "$exe" = tovi.hub.exe ] && budget=" (budget 1.00 MB)"
+  stat -c %s "$windows/bin/$exe" | awk -v exe="$exe" -v budget="$budget" \
+    '{ printf "%s: %d bytes, %.2f MB%s\n", exe, $1, $1 / 1e6, budget }'
+done
 for b in "$native"/tests/bench_*; do
   [ -x "$b" ] || continue
   echo "== native $(basename "$b")"; "$b"

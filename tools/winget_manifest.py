@@ -3,8 +3,9 @@
 default-locale files) for the setup executable this build made.
 
 The names, the version, the uninstall key and the exit codes are read from the
-C++ headers that the setup itself is compiled from, so the manifest cannot drift
-from what the setup writes and returns.
+C++ headers that the setup itself is compiled from (the version from the build
+settings the build generated), so the manifest cannot drift from what the setup
+writes and returns.
 """
 import argparse
 import hashlib
@@ -70,12 +71,14 @@ def main():
     parser.add_argument("--url", required=True)
     parser.add_argument("--product-header", required=True, type=pathlib.Path)
     parser.add_argument("--codes-header", required=True, type=pathlib.Path)
+    parser.add_argument("--settings-header", required=True, type=pathlib.Path)
     args = parser.parse_args()
 
     product = args.product_header.read_text(encoding="utf-8")
     codes = args.codes_header.read_text(encoding="utf-8")
     name = constant(product, "kProductName")
-    version = constant(product, "kDisplayVersion")
+    # The setup's DisplayVersion is the Client's version (product.h).
+    version = constant(args.settings_header.read_text(encoding="utf-8"), "kClientVersion")
     # The uninstall key's own name is what the system's list calls the product code.
     product_code = constant(product, "kUninstallKey").rsplit("\\", 1)[-1]
     silent = constant(codes, "kSilentSwitch")

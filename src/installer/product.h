@@ -2,10 +2,13 @@
 // The fixed values of the setup executable: names, texts and message-box styles.
 #include <string_view>
 
+#include "build_settings.h"
+
 namespace tovi::installer {
 
 inline constexpr std::string_view kProductName = "tovi.hub";
-inline constexpr std::string_view kDisplayVersion = "2.1.0";
+// The uninstall entry's version: the Client's, which is the project's.
+inline constexpr std::string_view kDisplayVersion = settings::kClientVersion;
 inline constexpr std::string_view kClientFile = "tovi.hub.exe";
 inline constexpr std::string_view kIconFile = "tovi.hub.ico";
 inline constexpr std::string_view kSidecarFile = "tovi.hub.server";

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/system_error.h"
 #include "setup_world.h"
+#include "tovi_version.h"
 
 namespace tovi::testing {
 namespace {
@@ -59,7 +60,7 @@ void expectInstalledInto(const std::filesystem::path& dir, const std::filesystem
     }
 
     EXPECT_EQ(uninstallValue(L"DisplayName"), L"tovi.hub");
-    EXPECT_EQ(uninstallValue(L"DisplayVersion"), L"2.1.0");
+    EXPECT_EQ(uninstallValue(L"DisplayVersion"), L"" TOVI_VERSION);
     EXPECT_EQ(uninstallValue(L"Publisher"), L"tovi.hub");
     EXPECT_EQ(uninstallValue(L"DisplayIcon"), folder + L"\\tovi.hub.ico");
     EXPECT_EQ(uninstallValue(L"InstallLocation"), folder);

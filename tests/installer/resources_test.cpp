@@ -8,6 +8,7 @@
 
 #include "../support/import_table.h"
 #include "setup_world.h"
+#include "tovi_version.h"
 
 namespace tovi::testing {
 namespace {
@@ -51,7 +52,7 @@ TEST(ResourcesTest, BothExecutablesCarryTheVersionManifestAndPeHeaders) {
         EXPECT_EQ(nt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR64_MAGIC);
         EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 
-        // The version record: 2.1.0.0, US English, Unicode, the five strings.
+        // The version record: the project's version, US English, Unicode, the five strings.
         DWORD ignored = 0;
         const DWORD size = GetFileVersionInfoSizeW(e.path.c_str(), &ignored);
         ASSERT_GT(size, 0u);
@@ -60,10 +61,12 @@ TEST(ResourcesTest, BothExecutablesCarryTheVersionManifestAndPeHeaders) {
         VS_FIXEDFILEINFO* fixed = nullptr;
         UINT fixedSize = 0;
         ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize));
-        EXPECT_EQ(fixed->dwFileVersionMS, 0x00020001u);
-        EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-        EXPECT_EQ(fixed->dwProductVersionMS, 0x00020001u);
-        EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+        constexpr DWORD kVersionMS = (TOVI_VERSION_MAJOR << 16) | TOVI_VERSION_MINOR;
+        constexpr DWORD kVersionLS = TOVI_VERSION_PATCH << 16;
+        EXPECT_EQ(fixed->dwFileVersionMS, kVersionMS);
+        EXPECT_EQ(fixed->dwFileVersionLS, kVersionLS);
+        EXPECT_EQ(fixed->dwProductVersionMS, kVersionMS);
+        EXPECT_EQ(fixed->dwProductVersionLS, kVersionLS);
         WORD* translation = nullptr;
         UINT translationSize = 0;
         ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
@@ -72,10 +75,10 @@ TEST(ResourcesTest, BothExecutablesCarryTheVersionManifestAndPeHeaders) {
         EXPECT_EQ(translation[0], 0x0409);
         EXPECT_EQ(translation[1], 1200);
         EXPECT_EQ(versionString(block, L"FileDescription"), e.description);
-        EXPECT_EQ(versionString(block, L"FileVersion"), L"2.1.0.0");
+        EXPECT_EQ(versionString(block, L"FileVersion"), L"" TOVI_VERSION ".0");
         EXPECT_EQ(versionString(block, L"OriginalFilename"), e.originalName);
         EXPECT_EQ(versionString(block, L"ProductName"), L"tovi.hub");
-        EXPECT_EQ(versionString(block, L"ProductVersion"), L"2.1.0.0");
+        EXPECT_EQ(versionString(block, L"ProductVersion"), L"" TOVI_VERSION ".0");
 
         // The manifest.
         HMODULE module = LoadLibraryExW(e.path.c_str(), nullptr,
@@ -83,6 +86,7 @@ TEST(ResourcesTest, BothExecutablesCarryTheVersionManifestAndPeHeaders) {
         ASSERT_TRUE(module);
         const std::string manifest = resourceText(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
         for (const char* part : {
+                 "name=\"ru.tovihub.desktop\" version=\"" TOVI_VERSION ".0\"",
                  "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
                  ">true</dpiAware>",
                  ">permonitorv2,system</dpiAwareness>",

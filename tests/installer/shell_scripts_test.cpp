@@ -7,6 +7,7 @@
 #include "installer/hidden_command.h"
 #include "installer/payload.h"
 #include "setup_world.h"
+#include "tovi_version.h"
 
 namespace tovi::installer {
 namespace {
@@ -41,7 +42,7 @@ TEST(ShellScriptsTest, UninstallValuesAndTheirRegistryArguments) {
     const auto values = uninstallValues("C:\\a b\\tovi.hub");
     const std::pair<const char*, const char*> expected[] = {
         {"DisplayName", "tovi.hub"},
-        {"DisplayVersion", "2.1.0"},
+        {"DisplayVersion", TOVI_VERSION},
         {"Publisher", "tovi.hub"},
         {"DisplayIcon", "C:\\a b\\tovi.hub\\tovi.hub.ico"},
         {"InstallLocation", "C:\\a b\\tovi.hub"},

@@ -9,6 +9,7 @@
 #include "client_fixture.h"
 #include "core/client_layout.h"
 #include "test_gateway.h"
+#include "tovi_version.h"
 
 namespace tovi {
 // Boxes in failure messages as x,y width×height.
@@ -187,7 +188,7 @@ int tenCharactersWide(HWND edit) {
 TEST_F(ClientWindowTest, FirstStartWithoutKeyAsksForNothingAndFillsTheRows) {
     EXPECT_EQ(run().textOf(kKeyState), "Ключ не подключён");
     EXPECT_EQ(run().textOf(kKeyDetail), "Введите ключ, чтобы увидеть личный статус");
-    EXPECT_EQ(run().textOf(kVersion), "DESKTOP  ·  v2.1.0");
+    EXPECT_EQ(run().textOf(kVersion), "DESKTOP  ·  v" TOVI_VERSION);
     EXPECT_EQ(run().textOf(kBalance), "—");
     EXPECT_EQ(text(run().window()), "tovi.hub");
     ASSERT_TRUE(run().waitForDetection()) << run().textOf(kActivity);

@@ -182,7 +182,8 @@ def verify(path, pki):
 
 
 def configure_args(folder, **settings):
-    """The Windows build's configuration; every signing setting given, as the cache keeps them."""
+    """The Windows build's configuration; every signing and release setting given, as the cache
+    keeps them."""
     args = ["cmake", "-S", SOURCE, "-B", folder, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
             f"-DCMAKE_TOOLCHAIN_FILE={SOURCE}/cmake/mingw-w64-x86_64.cmake"]
     ccache = shutil.which("ccache")
@@ -190,6 +191,8 @@ def configure_args(folder, **settings):
         args += [f"-DCMAKE_C_COMPILER_LAUNCHER={ccache}", f"-DCMAKE_CXX_COMPILER_LAUNCHER={ccache}"]
     for name in ("PKCS12", "CERTS", "KEY", "TIMESTAMP_URL"):
         args.append(f"-DTOVI_SIGN_{name}={settings.get(name.lower(), '')}")
+    args.append(f"-DTOVI_SETUP_URL={settings.get('setup_url', '')}")
+    args.append(f"-DTOVI_RELEASE={'ON' if settings.get('release') else 'OFF'}")
     return args
 
 
@@ -306,9 +309,26 @@ class SigningSettings(unittest.TestCase):
         pki = os.path.join(BUILD, "throwaway-pki")
         p12 = os.path.join(pki, "signer.p12")
         chain = os.path.join(pki, "chain.pem")
+        url = "https://downloads.example/tovi.hub-setup.exe"
+        timestamp = "http://127.0.0.1:9"
+        ready = {"release": True, "setup_url": url, "pkcs12": p12, "timestamp_url": timestamp}
         cases = [
-            # label, settings, configures, expected text
+            # label, settings, configures, expected text (or texts)
             ("nothing set", {}, True, UNSIGNED_NOTE),
+            ("placeholder address, development build", {"timestamp_url": timestamp, "pkcs12": p12}, True,
+             "InstallerUrl is a placeholder"),
+            ("release ready", ready, True, f"a release build, signed and timestamped, published at {url}"),
+            ("release at the placeholder address", dict(ready, setup_url=""), False,
+             "TOVI_SETUP_URL is the placeholder https://example.invalid/"),
+            ("release at an explicit placeholder address",
+             dict(ready, setup_url="https://example.invalid/tovi.hub/1.0.0/tovi.hub-setup.exe"), False,
+             "TOVI_SETUP_URL is the placeholder"),
+            ("release without a timestamp server", dict(ready, timestamp_url=""), False,
+             "no timestamp server: set TOVI_SIGN_TIMESTAMP_URL"),
+            ("release unsigned", {"release": True, "setup_url": url}, False, "no code-signing certificate"),
+            # Every reason at once, not one per attempt.
+            ("release with nothing ready", {"release": True}, False,
+             ("TOVI_SETUP_URL is the placeholder", "no code-signing certificate", "no timestamp server")),
             ("PKCS#12 and PEM together", {"pkcs12": p12, "certs": chain}, False, "not both"),
             ("PEM chain without its key", {"certs": chain}, False, "go together"),
             ("missing certificate file", {"pkcs12": os.path.join(pki, "missing.p12")}, False, "no file"),
@@ -322,8 +342,9 @@ class SigningSettings(unittest.TestCase):
                 with self.subTest(label):
                     result = run(configure_args(folder, **settings), check=False)
                     self.assertEqual(result.returncode == 0, configures, result.stdout)
-                    self.assertIn(text, result.stdout)
-                    if configures:
+                    for part in (text,) if isinstance(text, str) else text:
+                        self.assertIn(part, result.stdout)
+                    if text == UNSIGNED_NOTE:
                         self.assertEqual(result.stdout.count(UNSIGNED_NOTE), 1, result.stdout)
 
 
