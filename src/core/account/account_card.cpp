@@ -1,4 +1,4 @@
-#include "core/account_card.h"
+#include "core/account/account_card.h"
 
 namespace tovi {
 

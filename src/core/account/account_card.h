@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/account_view.h"
-#include "core/account_warning.h"
+#include "core/account/account_view.h"
+#include "core/account/account_warning.h"
 
 namespace tovi {
 

@@ -1,9 +1,9 @@
-#include "core/account_view.h"
+#include "core/account/account_view.h"
 
 #include <cstdio>
 
-#include "core/personal_key.h"
-#include "core/text.h"
+#include "core/account/personal_key.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

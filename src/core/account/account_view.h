@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/backup_names.h"
-#include "core/key_status.h"
+#include "core/account/key_status.h"
+#include "core/config/backup_names.h"
 
 namespace tovi {
 

@@ -1,4 +1,4 @@
-#include "core/account_warning.h"
+#include "core/account/account_warning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "core/product_facts.h"
-#include "core/russian_plural.h"
-#include "core/text.h"
+#include "core/base/product_facts.h"
+#include "core/base/russian_plural.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/account_view.h"
-#include "core/key_status.h"
+#include "core/account/account_view.h"
+#include "core/account/key_status.h"
 
 namespace tovi {
 

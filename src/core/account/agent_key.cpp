@@ -1,8 +1,8 @@
-#include "core/agent_key.h"
+#include "core/account/agent_key.h"
 
-#include "core/action_texts.h"
-#include "core/personal_key.h"
-#include "core/text.h"
+#include "core/account/personal_key.h"
+#include "core/base/text.h"
+#include "core/window/action_texts.h"
 
 namespace tovi {
 

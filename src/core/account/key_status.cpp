@@ -1,12 +1,12 @@
-#include "core/key_status.h"
+#include "core/account/key_status.h"
 
 #include <charconv>
 #include <iterator>
 #include <utility>
 #include <variant>
 
-#include "core/json_value.h"
-#include "core/text.h"
+#include "core/base/text.h"
+#include "core/config/json_value.h"
 
 namespace tovi {
 

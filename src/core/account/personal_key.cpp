@@ -1,6 +1,6 @@
-#include "core/personal_key.h"
+#include "core/account/personal_key.h"
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

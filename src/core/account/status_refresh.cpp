@@ -1,4 +1,4 @@
-#include "core/status_refresh.h"
+#include "core/account/status_refresh.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/account_card.h"
-#include "core/account_warning.h"
-#include "core/backup_names.h"
+#include "core/account/account_card.h"
+#include "core/account/account_warning.h"
+#include "core/config/backup_names.h"
 
 namespace tovi {
 

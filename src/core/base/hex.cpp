@@ -1,6 +1,6 @@
-#include "core/hex.h"
+#include "core/base/hex.h"
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

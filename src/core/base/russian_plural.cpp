@@ -1,4 +1,4 @@
-#include "core/russian_plural.h"
+#include "core/base/russian_plural.h"
 
 namespace tovi {
 

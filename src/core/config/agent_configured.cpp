@@ -1,7 +1,7 @@
-#include "core/agent_configured.h"
+#include "core/config/agent_configured.h"
 
-#include "core/product_facts.h"
-#include "core/text.h"
+#include "core/base/product_facts.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

@@ -1,10 +1,10 @@
-#include "core/agent_json_values.h"
+#include "core/config/agent_json_values.h"
 
 #include <algorithm>
 
-#include "core/config_text.h"
-#include "core/gateway_address.h"
-#include "core/json_object_merge.h"
+#include "core/config/config_text.h"
+#include "core/config/json_object_merge.h"
+#include "core/net/gateway_address.h"
 
 namespace tovi {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
-#include "core/json_value.h"
-#include "core/product_facts.h"
+#include "core/base/error.h"
+#include "core/base/product_facts.h"
+#include "core/config/json_value.h"
 
 namespace tovi {
 

@@ -1,10 +1,10 @@
-#include "core/backup_names.h"
+#include "core/config/backup_names.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

@@ -1,7 +1,7 @@
-#include "core/config_text.h"
+#include "core/config/config_text.h"
 
-#include "core/text.h"
-#include "core/unicode_printable.h"
+#include "core/base/text.h"
+#include "core/base/unicode_printable.h"
 
 namespace tovi {
 

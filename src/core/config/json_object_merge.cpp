@@ -1,6 +1,6 @@
-#include "core/json_object_merge.h"
+#include "core/config/json_object_merge.h"
 
-#include "core/gateway_address.h"
+#include "core/net/gateway_address.h"
 
 namespace tovi {
 

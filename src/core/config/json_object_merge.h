@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
-#include "core/json_value.h"
+#include "core/base/error.h"
+#include "core/config/json_value.h"
 
 namespace tovi {
 

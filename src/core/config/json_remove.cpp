@@ -1,4 +1,4 @@
-#include "core/json_remove.h"
+#include "core/config/json_remove.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/agent_json_values.h"
-#include "core/json_object_merge.h"
-#include "core/json_value.h"
-#include "core/product_facts.h"
+#include "core/base/product_facts.h"
+#include "core/config/agent_json_values.h"
+#include "core/config/json_object_merge.h"
+#include "core/config/json_value.h"
 
 namespace tovi {
 

@@ -4,9 +4,9 @@
 // have written, by which connect's values are told from the user's.
 #include <string_view>
 
-#include "core/error.h"
-#include "core/original_file.h"
-#include "core/our_settings.h"
+#include "core/base/error.h"
+#include "core/config/original_file.h"
+#include "core/config/our_settings.h"
 
 namespace tovi {
 

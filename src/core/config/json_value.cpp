@@ -1,4 +1,4 @@
-#include "core/json_value.h"
+#include "core/config/json_value.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

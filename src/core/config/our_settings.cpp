@@ -1,7 +1,7 @@
-#include "core/our_settings.h"
+#include "core/config/our_settings.h"
 
 #include "build_settings.h"
-#include "core/agent_configured.h"
+#include "core/config/agent_configured.h"
 
 namespace tovi {
 

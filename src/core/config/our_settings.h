@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
-#include "core/original_file.h"
+#include "core/base/error.h"
+#include "core/config/original_file.h"
 
 namespace tovi {
 

@@ -1,12 +1,12 @@
-#include "core/toml_compose.h"
+#include "core/config/toml_compose.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "core/config_text.h"
-#include "core/gateway_address.h"
-#include "core/product_facts.h"
-#include "core/toml_lines.h"
+#include "core/base/product_facts.h"
+#include "core/config/config_text.h"
+#include "core/config/toml_lines.h"
+#include "core/net/gateway_address.h"
 
 namespace tovi {
 

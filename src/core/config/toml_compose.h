@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
-#include "core/toml_lines.h"
+#include "core/base/error.h"
+#include "core/config/toml_lines.h"
 
 namespace tovi {
 

@@ -1,9 +1,9 @@
-#include "core/toml_lines.h"
+#include "core/config/toml_lines.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

@@ -1,4 +1,4 @@
-#include "core/toml_remove.h"
+#include "core/config/toml_remove.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/config_text.h"
-#include "core/product_facts.h"
-#include "core/text.h"
-#include "core/toml_compose.h"
-#include "core/toml_lines.h"
+#include "core/base/product_facts.h"
+#include "core/base/text.h"
+#include "core/config/config_text.h"
+#include "core/config/toml_compose.h"
+#include "core/config/toml_lines.h"
 
 namespace tovi {
 

@@ -6,9 +6,9 @@
 // there is the user's and stays.
 #include <string_view>
 
-#include "core/error.h"
-#include "core/original_file.h"
-#include "core/our_settings.h"
+#include "core/base/error.h"
+#include "core/config/original_file.h"
+#include "core/config/our_settings.h"
 
 namespace tovi {
 

@@ -1,12 +1,12 @@
-#include "core/yaml_compose.h"
+#include "core/config/yaml_compose.h"
 
 #include <algorithm>
 
-#include "core/config_text.h"
-#include "core/gateway_address.h"
-#include "core/product_facts.h"
-#include "core/text.h"
-#include "core/yaml_lines.h"
+#include "core/base/product_facts.h"
+#include "core/base/text.h"
+#include "core/config/config_text.h"
+#include "core/config/yaml_lines.h"
+#include "core/net/gateway_address.h"
 
 namespace tovi {
 

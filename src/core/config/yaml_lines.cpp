@@ -1,8 +1,8 @@
-#include "core/yaml_lines.h"
+#include "core/config/yaml_lines.h"
 
 #include <algorithm>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

@@ -1,4 +1,4 @@
-#include "core/yaml_remove.h"
+#include "core/config/yaml_remove.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,12 +6,12 @@
 #include <string>
 
 #include "build_settings.h"
-#include "core/agent_configured.h"
-#include "core/config_text.h"
-#include "core/product_facts.h"
-#include "core/text.h"
-#include "core/yaml_compose.h"
-#include "core/yaml_lines.h"
+#include "core/base/product_facts.h"
+#include "core/base/text.h"
+#include "core/config/agent_configured.h"
+#include "core/config/config_text.h"
+#include "core/config/yaml_compose.h"
+#include "core/config/yaml_lines.h"
 
 namespace tovi {
 

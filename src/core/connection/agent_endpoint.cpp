@@ -1,12 +1,12 @@
-#include "core/agent_endpoint.h"
+#include "core/connection/agent_endpoint.h"
 
 #include <vector>
 
-#include "core/config_text.h"
-#include "core/json_value.h"
-#include "core/text.h"
-#include "core/toml_lines.h"
-#include "core/yaml_lines.h"
+#include "core/base/text.h"
+#include "core/config/config_text.h"
+#include "core/config/json_value.h"
+#include "core/config/toml_lines.h"
+#include "core/config/yaml_lines.h"
 
 namespace tovi {
 

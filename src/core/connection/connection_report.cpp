@@ -1,11 +1,11 @@
-#include "core/connection_report.h"
+#include "core/connection/connection_report.h"
 
-#include "core/gateway_address.h"
-#include "core/http_url.h"
-#include "core/json_value.h"
-#include "core/key_status.h"
-#include "core/russian_plural.h"
-#include "core/text.h"
+#include "core/account/key_status.h"
+#include "core/base/russian_plural.h"
+#include "core/base/text.h"
+#include "core/config/json_value.h"
+#include "core/net/gateway_address.h"
+#include "core/net/http_url.h"
 
 namespace tovi {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/agent_endpoint.h"
+#include "core/connection/agent_endpoint.h"
 
 namespace tovi {
 

@@ -1,9 +1,9 @@
-#include "core/held_keys.h"
+#include "core/connection/held_keys.h"
 
 #include <algorithm>
 
-#include "core/connection_report.h"
-#include "core/json_value.h"
+#include "core/config/json_value.h"
+#include "core/connection/connection_report.h"
 
 namespace tovi {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/agent_endpoint.h"
-#include "core/agent_key.h"
+#include "core/account/agent_key.h"
+#include "core/connection/agent_endpoint.h"
 
 namespace tovi {
 

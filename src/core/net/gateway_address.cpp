@@ -1,6 +1,6 @@
-#include "core/gateway_address.h"
+#include "core/net/gateway_address.h"
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

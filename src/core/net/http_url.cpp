@@ -1,6 +1,6 @@
-#include "core/http_url.h"
+#include "core/net/http_url.h"
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

@@ -1,11 +1,11 @@
-#include "core/proxy_choice.h"
+#include "core/net/proxy_choice.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

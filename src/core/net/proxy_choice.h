@@ -4,8 +4,8 @@
 // does not read by itself.
 #include <string>
 
-#include "core/error.h"
-#include "core/http_url.h"
+#include "core/base/error.h"
+#include "core/net/http_url.h"
 
 namespace tovi {
 

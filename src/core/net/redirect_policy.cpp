@@ -1,4 +1,4 @@
-#include "core/redirect_policy.h"
+#include "core/net/redirect_policy.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/http_url.h"
+#include "core/net/http_url.h"
 
 namespace tovi {
 

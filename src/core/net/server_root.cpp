@@ -1,8 +1,8 @@
-#include "core/server_root.h"
+#include "core/net/server_root.h"
 
 #include "build_settings.h"
-#include "core/gateway_address.h"
-#include "core/text.h"
+#include "core/base/text.h"
+#include "core/net/gateway_address.h"
 
 namespace tovi {
 

@@ -1,10 +1,10 @@
-#include "core/agent_catalogue.h"
+#include "core/programs/agent_catalogue.h"
 
 #include <array>
 
 #include "build_settings.h"
-#include "core/text.h"
-#include "core/windows_path.h"
+#include "core/base/text.h"
+#include "core/programs/windows_path.h"
 
 namespace tovi {
 

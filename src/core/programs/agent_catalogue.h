@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 
 namespace tovi {
 

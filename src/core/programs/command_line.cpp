@@ -1,9 +1,9 @@
-#include "core/command_line.h"
+#include "core/programs/command_line.h"
 
 #include <algorithm>
 
-#include "core/search_path_list.h"
-#include "core/text.h"
+#include "core/base/text.h"
+#include "core/programs/search_path_list.h"
 
 namespace tovi {
 namespace {

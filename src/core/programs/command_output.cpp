@@ -1,8 +1,8 @@
-#include "core/command_output.h"
+#include "core/programs/command_output.h"
 
 #include <cstdio>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 namespace {

@@ -1,9 +1,9 @@
-#include "core/desktop_search.h"
+#include "core/programs/desktop_search.h"
 
 #include <algorithm>
 #include <array>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 namespace {

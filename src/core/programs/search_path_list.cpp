@@ -1,8 +1,8 @@
-#include "core/search_path_list.h"
+#include "core/programs/search_path_list.h"
 
 #include <algorithm>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

@@ -1,9 +1,9 @@
-#include "core/versions.h"
+#include "core/programs/versions.h"
 
 #include <array>
 #include <optional>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 namespace {

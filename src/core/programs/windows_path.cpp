@@ -1,4 +1,4 @@
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "core/action_texts.h"
+#include "core/window/action_texts.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "core/russian_plural.h"
-#include "core/text.h"
+#include "core/base/russian_plural.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

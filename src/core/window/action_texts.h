@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/backup_names.h"
+#include "core/config/backup_names.h"
 
 namespace tovi {
 

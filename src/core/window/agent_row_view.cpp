@@ -1,4 +1,4 @@
-#include "core/agent_row_view.h"
+#include "core/window/agent_row_view.h"
 
 namespace tovi {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/held_keys.h"
+#include "core/connection/held_keys.h"
 
 namespace tovi {
 

@@ -1,4 +1,4 @@
-#include "core/client_layout.h"
+#include "core/window/client_layout.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "core/shortened_text.h"
+#include "core/window/shortened_text.h"
 
 #include <vector>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/action_texts.h"
+#include "core/window/action_texts.h"
 
 namespace tovi {
 

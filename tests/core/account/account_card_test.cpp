@@ -1,11 +1,11 @@
-#include "core/account_card.h"
+#include "core/account/account_card.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "../support/fixed_zone.h"
-#include "../support/status_reply.h"
+#include "../../support/fixed_zone.h"
+#include "../../support/status_reply.h"
 
 namespace tovi {
 namespace {

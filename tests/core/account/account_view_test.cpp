@@ -1,8 +1,8 @@
-#include "core/account_view.h"
+#include "core/account/account_view.h"
 
 #include <gtest/gtest.h>
 
-#include "../support/fixed_zone.h"
+#include "../../support/fixed_zone.h"
 
 namespace tovi {
 namespace {

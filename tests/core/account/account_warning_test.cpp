@@ -1,11 +1,11 @@
-#include "core/account_warning.h"
+#include "core/account/account_warning.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "../support/fixed_zone.h"
-#include "../support/status_reply.h"
+#include "../../support/fixed_zone.h"
+#include "../../support/status_reply.h"
 
 namespace tovi {
 namespace {

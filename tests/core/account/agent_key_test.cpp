@@ -1,10 +1,10 @@
-#include "core/agent_key.h"
+#include "core/account/agent_key.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/action_texts.h"
+#include "core/window/action_texts.h"
 
 namespace tovi {
 namespace {

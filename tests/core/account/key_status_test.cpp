@@ -1,4 +1,4 @@
-#include "core/key_status.h"
+#include "core/account/key_status.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/personal_key.h"
+#include "core/account/personal_key.h"
 
 #include <gtest/gtest.h>
 

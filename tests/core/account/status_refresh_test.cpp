@@ -1,12 +1,12 @@
-#include "core/status_refresh.h"
+#include "core/account/status_refresh.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "../support/fixed_zone.h"
-#include "../support/status_reply.h"
+#include "../../support/fixed_zone.h"
+#include "../../support/status_reply.h"
 
 namespace tovi {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/agent_configured.h"
+#include "core/config/agent_configured.h"
 
 #include <gtest/gtest.h>
 
-#include "core/hex.h"
+#include "core/base/hex.h"
 
 namespace tovi {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/agent_json_values.h"
+#include "core/config/agent_json_values.h"
 
 #include <gtest/gtest.h>
 
-#include "core/json_value.h"
+#include "core/config/json_value.h"
 
 namespace tovi {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/backup_names.h"
+#include "core/config/backup_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/config_text.h"
-#include "core/text.h"
-#include "core/toml_compose.h"
-#include "core/yaml_compose.h"
+#include "core/base/text.h"
+#include "core/config/config_text.h"
+#include "core/config/toml_compose.h"
+#include "core/config/yaml_compose.h"
 
 namespace tovi {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../tools/writers_by_name.h"
+#include "../../tools/writers_by_name.h"
 
 namespace tovi {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "../tools/writers_by_name.h"
-#include "core/config_text.h"
+#include "../../tools/writers_by_name.h"
+#include "core/config/config_text.h"
 
 namespace tovi {
 namespace {

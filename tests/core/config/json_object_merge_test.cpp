@@ -1,10 +1,10 @@
-#include "core/json_object_merge.h"
+#include "core/config/json_object_merge.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "../support/claude_settings_text.h"
+#include "../../support/claude_settings_text.h"
 
 namespace tovi {
 namespace {

@@ -2,7 +2,7 @@
 // that connect replaced come back from the original, and what the user changed since
 // stays. Each case connects over a user file, may change the result the way a user
 // would, and disconnects.
-#include "core/json_remove.h"
+#include "core/config/json_remove.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "../tools/writers_by_name.h"
-#include "core/json_object_merge.h"
-#include "core/json_value.h"
+#include "../../tools/writers_by_name.h"
+#include "core/config/json_object_merge.h"
+#include "core/config/json_value.h"
 
 namespace tovi {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/json_value.h"
+#include "core/config/json_value.h"
 
 #include <gtest/gtest.h>
 

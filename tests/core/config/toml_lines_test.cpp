@@ -1,8 +1,8 @@
-#include "core/toml_lines.h"
+#include "core/config/toml_lines.h"
 
 #include <gtest/gtest.h>
 
-#include "core/config_text.h"
+#include "core/config/config_text.h"
 
 namespace tovi {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/toml_remove.h"
+#include "core/config/toml_remove.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/config_text.h"
-#include "core/toml_compose.h"
+#include "core/config/config_text.h"
+#include "core/config/toml_compose.h"
 
 namespace tovi {
 namespace {

@@ -1,9 +1,9 @@
-#include "core/yaml_remove.h"
+#include "core/config/yaml_remove.h"
 
 #include <gtest/gtest.h>
 
-#include "core/config_text.h"
-#include "core/yaml_compose.h"
+#include "core/config/config_text.h"
+#include "core/config/yaml_compose.h"
 
 namespace tovi {
 namespace {

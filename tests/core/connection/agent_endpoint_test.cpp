@@ -1,4 +1,4 @@
-#include "core/agent_endpoint.h"
+#include "core/connection/agent_endpoint.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "core/agent_json_values.h"
-#include "core/toml_compose.h"
-#include "core/yaml_compose.h"
+#include "core/config/agent_json_values.h"
+#include "core/config/toml_compose.h"
+#include "core/config/yaml_compose.h"
 
 namespace tovi {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/connection_report.h"
+#include "core/connection/connection_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which key a connected agent sends, read back from what each writer writes, and
 // what its row says about it next to the stored key.
-#include "core/held_keys.h"
+#include "core/connection/held_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/agent_json_values.h"
-#include "core/agent_row_view.h"
-#include "core/json_object_merge.h"
-#include "core/key_status.h"
-#include "core/toml_compose.h"
-#include "core/yaml_compose.h"
+#include "core/account/key_status.h"
+#include "core/config/agent_json_values.h"
+#include "core/config/json_object_merge.h"
+#include "core/config/toml_compose.h"
+#include "core/config/yaml_compose.h"
+#include "core/window/agent_row_view.h"
 
 namespace tovi {
 namespace {

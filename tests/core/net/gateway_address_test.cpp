@@ -1,4 +1,4 @@
-#include "core/gateway_address.h"
+#include "core/net/gateway_address.h"
 
 #include <gtest/gtest.h>
 

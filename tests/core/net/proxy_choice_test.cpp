@@ -1,4 +1,4 @@
-#include "core/proxy_choice.h"
+#include "core/net/proxy_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/redirect_policy.h"
+#include "core/net/redirect_policy.h"
 
 #include <gtest/gtest.h>
 
-#include "core/http_url.h"
+#include "core/net/http_url.h"
 
 namespace tovi {
 namespace {

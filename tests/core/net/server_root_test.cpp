@@ -1,4 +1,4 @@
-#include "core/server_root.h"
+#include "core/net/server_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/agent_catalogue.h"
+#include "core/programs/agent_catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/command_line.h"
+#include "core/programs/command_line.h"
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/command_output.h"
+#include "core/programs/command_output.h"
 
 #include <gtest/gtest.h>
 

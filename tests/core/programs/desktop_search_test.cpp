@@ -1,4 +1,4 @@
-#include "core/desktop_search.h"
+#include "core/programs/desktop_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/search_path_list.h"
+#include "core/programs/search_path_list.h"
 
 #include <gtest/gtest.h>
 

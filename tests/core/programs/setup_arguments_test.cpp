@@ -1,4 +1,4 @@
-#include "core/setup_arguments.h"
+#include "core/programs/setup_arguments.h"
 
 #include <gtest/gtest.h>
 

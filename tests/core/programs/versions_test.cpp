@@ -1,4 +1,4 @@
-#include "core/versions.h"
+#include "core/programs/versions.h"
 
 #include <gtest/gtest.h>
 

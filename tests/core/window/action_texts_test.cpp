@@ -1,4 +1,4 @@
-#include "core/action_texts.h"
+#include "core/window/action_texts.h"
 
 #include <gtest/gtest.h>
 

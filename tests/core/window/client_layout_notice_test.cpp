@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/client_layout.h"
+#include "core/window/client_layout.h"
 
 namespace tovi {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/shortened_text.h"
+#include "core/window/shortened_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace tovi {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/spoken_names.h"
+#include "core/window/spoken_names.h"
 
 #include <gtest/gtest.h>
 
