@@ -2,7 +2,6 @@
 
 #include "core/account/personal_key.h"
 #include "core/base/text.h"
-#include "core/window/action_texts.h"
 
 namespace tovi {
 

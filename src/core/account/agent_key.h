@@ -12,6 +12,8 @@
 
 namespace tovi {
 
+// No well-formed key in the box or the store, or the box holds another than the stored one.
+inline constexpr char kConnectKeyFirstText[] = "Сначала подключите ключ доступа";
 // Followed by the gateway's own words.
 inline constexpr char kGatewayRefusedKeyText[] = "Шлюз отклонил этот ключ: ";
 

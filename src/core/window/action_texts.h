@@ -12,7 +12,6 @@
 namespace tovi {
 
 inline constexpr char kActionRunningText[] = "Выполняется операция…";
-inline constexpr char kConnectKeyFirstText[] = "Сначала подключите ключ доступа";
 inline constexpr char kCheckingAgentsText[] = "Проверяю установленные приложения…";
 
 // What a row button or an item of the row's menu does; "more" opens that menu.

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "core/window/action_texts.h"
-
 namespace tovi {
 namespace {
 
