@@ -1,6 +1,7 @@
 // An agent action runs on a worker of its own; the row stays busy until it ends.
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "account/status_query.h"
 #include "agents/backup.h"
@@ -30,8 +31,10 @@ struct ActionJob {
     AgentAction action;
     std::string key;  // only for connecting and for the connection check
     Agent record;
-    // Disconnecting: the key connect may have written (the gateway root is read on the worker).
-    std::string storedKey;
+    // Disconnecting: the keys connect may have written, the stored one and those the
+    // agent's files send to the gateway (an earlier key, before the user moved the
+    // agents to a new one). The gateway root is read on the worker.
+    std::vector<std::string> ourKeys;
 };
 
 // The activity line an action ends with.
@@ -73,7 +76,7 @@ Status runAction(const ActionJob& job) {
             return agents::restoreAgentFiles(job.record);
         case AgentAction::disconnect:
             return agents::disconnectAgent(job.agentID,
-                                           OurSettings{{account::effectiveServerRoot()}, {job.storedKey}});
+                                           OurSettings{{account::effectiveServerRoot()}, job.ourKeys});
         case AgentAction::restoreOriginal:
             return agents::restoreOriginalSettings(job.agentID);
         case AgentAction::checkConnection:
@@ -108,7 +111,13 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
 void MainWindow::beginAgentAction(const Agent& record, AgentAction action, const std::string* key) {
     const std::string agentID = record.ID;
     ActionJob job{agentID, action, {}, record, {}};
-    if (action == AgentAction::disconnect) job.storedKey = storedKey_;
+    if (action == AgentAction::disconnect) {
+        if (!storedKey_.empty()) job.ourKeys.push_back(storedKey_);
+        if (const AgentRow* row = findRow(agentID)) {
+            for (const std::string& held : row->held.keys)
+                if (!held.empty() && held != storedKey_) job.ourKeys.push_back(held);
+        }
+    }
     if (key) {
         job.key = *key;
     } else if (action == AgentAction::configure || action == AgentAction::checkConnection) {

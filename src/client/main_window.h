@@ -145,7 +145,8 @@ class MainWindow {
     void updateAgentRow(const agents::AgentState& state);
     // What the agents' files say now, for the rows no action holds.
     void updateConnections(const std::vector<agents::AgentConnection>& connections);
-    // The row's state line from what its detection found and the stored key.
+    // The row's state line from what its detection found and the stored key; the
+    // caller lays the page out again.
     void showRowState(const AgentRow& row);
     // Every free row's state line again: the stored key or a refusal changed.
     void restateRows();

@@ -92,6 +92,7 @@ void MainWindow::updateAgentRow(const agents::AgentState& state) {
     row->version = state.Version;
     row->held = state.Held;
     showRowState(*row);
+    relayoutForMessages();  // a longer state may take a second line
     const AgentRowView view = agentRowView(state.Installed, state.Configured, state.Version);
     setText(row->install, view.installCaption);
     InvalidateRect(row->install, nullptr, FALSE);
@@ -102,6 +103,7 @@ void MainWindow::updateAgentRow(const agents::AgentState& state) {
 }
 
 void MainWindow::updateConnections(const std::vector<agents::AgentConnection>& connections) {
+    if (connections.empty()) return;
     for (const agents::AgentConnection& connection : connections) {
         AgentRow* row = findRow(connection.AgentID);
         // A busy row shows its action; its own detection follows when it ends.
@@ -110,6 +112,7 @@ void MainWindow::updateConnections(const std::vector<agents::AgentConnection>& c
         row->held = connection.Held;
         if (row->detected) showRowState(*row);
     }
+    relayoutForMessages();
     refreshKeyUpdateOffer();
 }
 
@@ -123,7 +126,6 @@ void MainWindow::showRowState(const AgentRow& row) {
                                                             : kColorMuted;
     setText(row.status, view.state);
     setStaticVisual(row.status, theme_.brushCard(), kColorCard, colour);
-    relayoutForMessages();
 }
 
 void MainWindow::restateRows() {
@@ -131,6 +133,7 @@ void MainWindow::restateRows() {
         // Rows not detected yet still say so; busy ones show their action.
         if (row.detected && !agentBusy(row.agentID)) showRowState(row);
     }
+    relayoutForMessages();
     refreshKeyUpdateOffer();
 }
 

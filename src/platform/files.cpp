@@ -181,8 +181,12 @@ Status replaceFile(std::string_view temporaryPath, std::string_view targetPath) 
 Status writeFileReplacing(std::string_view path, std::string_view content,
                           std::string_view temporarySuffix) {
     const std::string temporary = std::string(path) + std::string(temporarySuffix);
-    if (Status s = writeFile(temporary, content); !s) return s;
-    return replaceFile(temporary, path);
+    Status written = writeFile(temporary, content);
+    if (written) written = replaceFile(temporary, path);
+    // The new content may hold a key: a write that did not happen leaves no copy of
+    // it beside the file (a partial one included).
+    if (!written) (void)DeleteFileW(utf16(temporary).c_str());
+    return written;
 }
 
 Status deleteFile(std::string_view path) {

@@ -162,6 +162,21 @@ TEST(ReplaceFileTest, AReadOnlyTargetIsRefusedAndStaysAsItWas) {
     }
 }
 
+// A write refused at the last step leaves the file as it was and no copy of the
+// new content (which may hold a key) beside it.
+TEST(WriteFileReplacingTest, ARefusedWriteLeavesNoTemporaryFile) {
+    ScratchFolder dir;
+    dir.put("openclaw.json", "old");
+    const std::wstring target = utf16(dir.path("openclaw.json"));
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    const Status s = writeFileReplacing(dir.path("openclaw.json"), "new key", ".tovihub-tmp");
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.error().code, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(dir.bytes("openclaw.json"), "old");
+    EXPECT_FALSE(dir.exists("openclaw.json.tovihub-tmp"));
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // A program that has the file open keeps reading the old content whole while the
 // new one takes its place: the write went to a new file, never into this one.
 TEST(WriteFileReplacingTest, AReaderOfTheOldFileSeesItWhole) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/base/product_facts.h"
+#include "core/base/text.h"
 #include "core/config/config_text.h"
 #include "core/config/toml_lines.h"
 #include "core/net/gateway_address.h"
@@ -254,7 +255,10 @@ Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlO
     kept.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const TomlLineFate& fate = (*fates)[i];
-        if (fate.kind == TomlLineFate::Kind::kept) kept.push_back(all[i]);
+        // The marker a connect wrote before is written again where it belongs: kept,
+        // it would pile up with every connect.
+        if (fate.kind == TomlLineFate::Kind::kept && trimSpaceView(all[i]) != kMarkerComment)
+            kept.push_back(all[i]);
         if (fate.kind == TomlLineFate::Kind::carried) (out.carried[fate.table] += all[i]) += '\n';
     }
     out.body = keptBody(kept);

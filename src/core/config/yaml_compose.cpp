@@ -100,7 +100,9 @@ std::string KeptYAML::withSeparator() const {
 }
 
 Result<std::string> keptYAMLText(std::string_view text, const std::vector<std::string>& names) {
-    auto kept = filteredYAML(text, {names});
+    // The marker an earlier connect wrote goes with the entries it stood before: the
+    // writer puts it back, and kept it would pile up with every connect.
+    auto kept = filteredYAML(text, {names, false, true});
     if (!kept) return kept.error();
     return kept->withSeparator();
 }

@@ -47,6 +47,10 @@ TEST(ConfigWritersGolden, EveryCaseMatchesItsOutput) {
         const fs::path out = kDataDir / (name + ".out");
         if (update) std::ofstream(out, std::ios::binary) << text;
         EXPECT_EQ(text, readBytes(out));
+        // Connecting a connected file again changes nothing.
+        auto again = writer->second(text, root, key);
+        ASSERT_TRUE(again.ok()) << again.error().text;
+        EXPECT_EQ(*again, text) << "written once more";
     }
 }
 
