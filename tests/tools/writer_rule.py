@@ -3,7 +3,6 @@ PyYAML, json): wherever the old file parses, the new file parses and holds exact
 the values the agent needs; every user value outside the writer's managed set is
 unchanged; a second connect differs from the first only by one more marker line
 (and the empty line after it) in TOML and YAML, and not at all in JSON."""
-import difflib
 import json
 import math
 import tomllib
@@ -245,15 +244,9 @@ def check_output_form(raw):
 
 
 def check_second_connect(writer, first, second):
-    if format_of(writer) == "json":
-        assert second == first, "a second connect changed the JSON file"
-        return
-    a, b = first.split("\n"), second.split("\n")
-    ops = [op for op in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes()
-           if op[0] != "equal"]
-    inserted = [b[j1:j2] for tag, i1, i2, j1, j2 in ops if tag == "insert"]
-    assert len(ops) == 1 and inserted and sorted(inserted[0]) == sorted([MARKER, ""]), (
-        f"a second connect differs by more than the marker line: {ops}")
+    # Connecting a connected file again changes nothing: not even our marker
+    # comment comes back a second time.
+    assert second == first, "a second connect changed the file"
 
 
 def check_rule(writer, old_text, out1_raw, out2_raw, root, key):
