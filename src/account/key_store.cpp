@@ -1,6 +1,6 @@
 #include "account/key_store.h"
 
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 #include "platform/dpapi.h"
 #include "platform/environment.h"
 #include "platform/files.h"

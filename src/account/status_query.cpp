@@ -1,9 +1,9 @@
 #include "account/status_query.h"
 
 #include "build_settings.h"
-#include "core/personal_key.h"
-#include "core/server_root.h"
-#include "core/text.h"
+#include "core/account/personal_key.h"
+#include "core/base/text.h"
+#include "core/net/server_root.h"
 #include "platform/environment.h"
 #include "platform/http_client.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
-#include "core/key_status.h"
+#include "core/account/key_status.h"
+#include "core/base/error.h"
 
 namespace tovi::account {
 

@@ -6,9 +6,9 @@
 
 #include "agents/agent_traits.h"
 #include "agents/config_paths.h"
-#include "core/product_facts.h"
-#include "core/text.h"
-#include "core/windows_path.h"
+#include "core/base/product_facts.h"
+#include "core/base/text.h"
+#include "core/programs/windows_path.h"
 #include "platform/files.h"
 #include "platform/user_environment.h"
 

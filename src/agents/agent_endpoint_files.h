@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "core/agent_catalogue.h"
-#include "core/agent_endpoint.h"
-#include "core/held_keys.h"
+#include "core/connection/agent_endpoint.h"
+#include "core/connection/held_keys.h"
+#include "core/programs/agent_catalogue.h"
 
 namespace tovi::agents {
 

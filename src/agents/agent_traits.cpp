@@ -4,8 +4,8 @@
 
 #include "agents/config_paths.h"
 #include "agents/written_files.h"
-#include "core/product_facts.h"
-#include "core/text.h"
+#include "core/base/product_facts.h"
+#include "core/base/text.h"
 #include "platform/environment.h"
 
 namespace tovi::agents {

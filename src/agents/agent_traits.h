@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/agent_catalogue.h"
+#include "core/programs/agent_catalogue.h"
 
 namespace tovi::agents {
 

@@ -6,7 +6,7 @@
 #include "agents/file_lock.h"
 #include "agents/key_variable.h"
 #include "agents/our_settings_in_files.h"
-#include "core/backup_names.h"
+#include "core/config/backup_names.h"
 #include "platform/files.h"
 #include "platform/folder_entries.h"
 #include "platform/local_clock.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "agents/configure.h"
-#include "core/agent_catalogue.h"
-#include "core/backup_names.h"
-#include "core/error.h"
-#include "core/our_settings.h"
+#include "core/base/error.h"
+#include "core/config/backup_names.h"
+#include "core/config/our_settings.h"
+#include "core/programs/agent_catalogue.h"
 
 namespace tovi::agents {
 

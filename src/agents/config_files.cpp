@@ -1,7 +1,7 @@
 #include "agents/config_files.h"
 
 #include "agents/file_lock.h"
-#include "core/config_text.h"
+#include "core/config/config_text.h"
 #include "platform/files.h"
 #include "platform/secret.h"
 

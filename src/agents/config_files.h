@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
-#include "core/windows_path.h"
+#include "core/base/error.h"
+#include "core/programs/windows_path.h"
 
 namespace tovi::agents {
 

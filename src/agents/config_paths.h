@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/agent_catalogue.h"
+#include "core/programs/agent_catalogue.h"
 
 namespace tovi::agents {
 

@@ -4,10 +4,10 @@
 
 #include "agents/config_files.h"
 #include "agents/json_merge.h"
-#include "core/agent_catalogue.h"
-#include "core/agent_json_values.h"
-#include "core/toml_compose.h"
-#include "core/yaml_compose.h"
+#include "core/config/agent_json_values.h"
+#include "core/config/toml_compose.h"
+#include "core/config/yaml_compose.h"
+#include "core/programs/agent_catalogue.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/agent_catalogue.h"
-#include "core/error.h"
-#include "core/original_file.h"
-#include "core/our_settings.h"
-#include "core/product_facts.h"
+#include "core/base/error.h"
+#include "core/base/product_facts.h"
+#include "core/config/original_file.h"
+#include "core/config/our_settings.h"
+#include "core/programs/agent_catalogue.h"
 
 namespace tovi::agents {
 

@@ -10,11 +10,11 @@
 
 #include "agents/agent_endpoint_files.h"
 #include "build_settings.h"
-#include "core/agent_catalogue.h"
-#include "core/agent_endpoint.h"
-#include "core/key_status.h"
-#include "core/product_facts.h"
-#include "core/text.h"
+#include "core/account/key_status.h"
+#include "core/base/product_facts.h"
+#include "core/base/text.h"
+#include "core/connection/agent_endpoint.h"
+#include "core/programs/agent_catalogue.h"
 #include "platform/http_client.h"
 
 namespace tovi::agents {

@@ -3,8 +3,8 @@
 // that spends nothing (the models list) sent as the agent itself would send it.
 #include <string_view>
 
-#include "core/connection_report.h"
-#include "core/error.h"
+#include "core/base/error.h"
+#include "core/connection/connection_report.h"
 
 namespace tovi::agents {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/agent_catalogue.h"
-#include "core/held_keys.h"
+#include "core/connection/held_keys.h"
+#include "core/programs/agent_catalogue.h"
 
 namespace tovi::agents {
 

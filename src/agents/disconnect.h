@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
-#include "core/our_settings.h"
+#include "core/base/error.h"
+#include "core/config/our_settings.h"
 
 namespace tovi::agents {
 

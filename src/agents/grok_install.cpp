@@ -5,8 +5,8 @@
 #include <atomic>
 #include <chrono>
 
-#include "core/hex.h"
-#include "core/text.h"
+#include "core/base/hex.h"
+#include "core/base/text.h"
 #include "platform/http_client.h"
 #include "platform/sealed_file.h"
 #include "platform/sha256.h"

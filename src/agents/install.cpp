@@ -4,9 +4,9 @@
 
 #include "agents/agent_traits.h"
 #include "agents/grok_install.h"
-#include "core/agent_catalogue.h"
-#include "core/command_output.h"
-#include "core/product_facts.h"
+#include "core/base/product_facts.h"
+#include "core/programs/agent_catalogue.h"
+#include "core/programs/command_output.h"
 #include "platform/process.h"
 
 namespace tovi::agents {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "build_settings.h"
-#include "core/error.h"
+#include "core/base/error.h"
 
 namespace tovi::agents {
 

@@ -1,7 +1,7 @@
 #include "agents/json_merge.h"
 
 #include "agents/config_files.h"
-#include "core/json_object_merge.h"
+#include "core/config/json_object_merge.h"
 
 namespace tovi::agents {
 

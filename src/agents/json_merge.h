@@ -3,8 +3,8 @@
 // the Client's values are merged in, and the file is replaced through a temporary one.
 #include <string_view>
 
-#include "core/error.h"
-#include "core/json_value.h"
+#include "core/base/error.h"
+#include "core/config/json_value.h"
 
 namespace tovi::agents {
 

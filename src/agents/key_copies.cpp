@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "agents/agent_traits.h"
-#include "core/agent_catalogue.h"
-#include "core/backup_names.h"
-#include "core/text.h"
-#include "core/windows_path.h"
+#include "core/base/text.h"
+#include "core/config/backup_names.h"
+#include "core/programs/agent_catalogue.h"
+#include "core/programs/windows_path.h"
 #include "platform/files.h"
 #include "platform/folder_entries.h"
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <mutex>
 
-#include "core/error.h"
-#include "core/our_settings.h"
+#include "core/base/error.h"
+#include "core/config/our_settings.h"
 
 namespace tovi::agents {
 

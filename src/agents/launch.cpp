@@ -1,8 +1,8 @@
 #include "agents/launch.h"
 
 #include "agents/detection.h"
-#include "core/desktop_search.h"
-#include "core/product_facts.h"
+#include "core/base/product_facts.h"
+#include "core/programs/desktop_search.h"
 #include "platform/folder_entries.h"
 #include "platform/process.h"
 

@@ -7,8 +7,8 @@
 // it outlives the Client.
 #include <string_view>
 
-#include "core/agent_catalogue.h"
-#include "core/error.h"
+#include "core/base/error.h"
+#include "core/programs/agent_catalogue.h"
 
 namespace tovi::agents {
 

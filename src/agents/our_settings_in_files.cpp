@@ -1,7 +1,7 @@
 #include "agents/our_settings_in_files.h"
 
-#include "core/original_file.h"
-#include "core/text.h"
+#include "core/base/text.h"
+#include "core/config/original_file.h"
 #include "platform/secret.h"
 
 namespace tovi::agents {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "agents/configure.h"
-#include "core/agent_catalogue.h"
-#include "core/our_settings.h"
+#include "core/config/our_settings.h"
+#include "core/programs/agent_catalogue.h"
 
 namespace tovi::agents {
 

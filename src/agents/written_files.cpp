@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "core/text.h"
-#include "core/windows_path.h"
+#include "core/base/text.h"
+#include "core/programs/windows_path.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 

@@ -15,10 +15,10 @@
 #include "client/main_window.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
-#include "core/action_texts.h"
-#include "core/agent_catalogue.h"
-#include "core/agent_key.h"
-#include "core/connection_report.h"
+#include "core/account/agent_key.h"
+#include "core/connection/connection_report.h"
+#include "core/programs/agent_catalogue.h"
+#include "core/window/action_texts.h"
 
 namespace tovi::client {
 

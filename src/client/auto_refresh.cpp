@@ -10,7 +10,7 @@
 #include "client/ids.h"
 #include "client/main_window.h"
 #include "client/ui_queue.h"
-#include "core/personal_key.h"
+#include "core/account/personal_key.h"
 #include "platform/environment.h"
 #include "platform/local_clock.h"
 

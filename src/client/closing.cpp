@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "client/main_window.h"
-#include "core/action_texts.h"
+#include "core/window/action_texts.h"
 
 namespace tovi::client {
 

@@ -7,8 +7,8 @@
 #include "client/ids.h"
 #include "client/main_window.h"
 #include "client/window_text.h"
-#include "core/agent_catalogue.h"
-#include "core/spoken_names.h"
+#include "core/programs/agent_catalogue.h"
+#include "core/window/spoken_names.h"
 #include "platform/utf16.h"
 
 namespace tovi::client {

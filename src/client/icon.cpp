@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "account/key_store.h"
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/named_resource.h"

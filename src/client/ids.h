@@ -2,7 +2,7 @@
 // Every control id, command id and private message of the Client's window.
 #include <windows.h>
 
-#include "core/action_texts.h"
+#include "core/window/action_texts.h"
 
 namespace tovi::client {
 

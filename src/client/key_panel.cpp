@@ -9,10 +9,10 @@
 #include "client/main_window.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
-#include "core/account_card.h"
-#include "core/account_view.h"
-#include "core/personal_key.h"
-#include "core/text.h"
+#include "core/account/account_card.h"
+#include "core/account/account_view.h"
+#include "core/account/personal_key.h"
+#include "core/base/text.h"
 #include "platform/local_clock.h"
 
 namespace tovi::client {

@@ -7,9 +7,9 @@
 #include "client/ids.h"
 #include "client/main_window.h"
 #include "client/window_text.h"
-#include "core/action_texts.h"
-#include "core/agent_catalogue.h"
-#include "core/agent_key.h"
+#include "core/account/agent_key.h"
+#include "core/programs/agent_catalogue.h"
+#include "core/window/action_texts.h"
 
 namespace tovi::client {
 

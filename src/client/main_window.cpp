@@ -12,8 +12,8 @@
 #include "client/start_trace.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
-#include "core/agent_catalogue.h"
-#include "core/personal_key.h"
+#include "core/account/personal_key.h"
+#include "core/programs/agent_catalogue.h"
 #include "platform/utf16.h"
 
 namespace tovi::client {

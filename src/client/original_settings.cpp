@@ -14,7 +14,7 @@
 #include "client/main_window.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
-#include "core/action_texts.h"
+#include "core/window/action_texts.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/local_clock.h"

@@ -2,7 +2,7 @@
 #include "client/ids.h"
 #include "client/main_window.h"
 #include "client/window_text.h"
-#include "core/agent_catalogue.h"
+#include "core/programs/agent_catalogue.h"
 #include "platform/handles.h"
 #include "platform/utf16.h"
 

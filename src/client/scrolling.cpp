@@ -7,8 +7,8 @@
 
 #include "client/main_window.h"
 #include "client/window_text.h"
-#include "core/account_view.h"
-#include "core/shortened_text.h"
+#include "core/account/account_view.h"
+#include "core/window/shortened_text.h"
 #include "platform/handles.h"
 #include "platform/utf16.h"
 

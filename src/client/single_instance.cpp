@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client/ids.h"
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 #include "platform/handles.h"
 #include "platform/own_window.h"
 #include "platform/utf16.h"

@@ -1,6 +1,6 @@
 #include "client/theme.h"
 
-#include "core/client_layout.h"
+#include "core/window/client_layout.h"
 
 namespace tovi::client {
 

@@ -9,7 +9,7 @@
 #include "client/main_window.h"
 #include "client/ui_queue.h"
 #include "client/window_text.h"
-#include "core/action_texts.h"
+#include "core/window/action_texts.h"
 
 namespace tovi::client {
 

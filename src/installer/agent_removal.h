@@ -1,8 +1,8 @@
 #pragma once
 // What the uninstaller takes from the agents when the user asks for it: their
 // connection to the gateway, the key variable and the backups that hold the key.
-#include "core/error.h"
-#include "core/our_settings.h"
+#include "core/base/error.h"
+#include "core/config/our_settings.h"
 
 namespace tovi::installer {
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "core/command_line.h"
-#include "core/command_output.h"
+#include "core/programs/command_line.h"
+#include "core/programs/command_output.h"
 #include "platform/handles.h"
 #include "platform/process.h"
 #include "platform/system_error.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 #include "installer/hidden_command.h"
 #include "installer/install_dir.h"
 #include "installer/installed_file.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The install flow: confirmation, the install steps, the result, the Client's start.
-#include "core/error.h"
-#include "core/setup_arguments.h"
+#include "core/base/error.h"
+#include "core/programs/setup_arguments.h"
 
 namespace tovi::installer {
 

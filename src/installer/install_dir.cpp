@@ -1,6 +1,6 @@
 #include "installer/install_dir.h"
 
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 #include "installer/product.h"
 #include "platform/environment.h"
 #include "platform/temp_folder.h"

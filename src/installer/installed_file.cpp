@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/system_error.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 namespace tovi::installer {
 

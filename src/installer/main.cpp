@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_arguments.h"
+#include "core/programs/setup_arguments.h"
 #include "installer/install.h"
 #include "installer/uninstall.h"
 #include "platform/library_search.h"

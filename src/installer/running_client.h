@@ -1,6 +1,6 @@
 #pragma once
 // A Client that runs while the setup replaces or removes its files.
-#include "core/error.h"
+#include "core/base/error.h"
 
 namespace tovi::installer {
 

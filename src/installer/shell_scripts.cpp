@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "core/desktop_search.h"
-#include "core/windows_path.h"
+#include "core/programs/desktop_search.h"
+#include "core/programs/windows_path.h"
 #include "installer/product.h"
 
 namespace tovi::installer {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 #include "installer/agent_removal.h"
 #include "installer/hidden_command.h"
 #include "installer/install_dir.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/setup_arguments.h"
+#include "core/programs/setup_arguments.h"
 
 namespace tovi::installer {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "core/command_output.h"
-#include "core/error.h"
+#include "core/base/error.h"
+#include "core/programs/command_output.h"
 #include "platform/handles.h"
 
 namespace tovi::platform {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/desktop_search.h"
-#include "core/error.h"
+#include "core/base/error.h"
+#include "core/programs/desktop_search.h"
 
 namespace tovi::platform {
 

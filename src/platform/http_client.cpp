@@ -9,15 +9,15 @@
 #include <system_error>
 #include <thread>
 
-#include "core/http_url.h"
-#include "core/proxy_choice.h"
-#include "core/redirect_policy.h"
+#include "core/net/http_url.h"
+#include "core/net/proxy_choice.h"
+#include "core/net/redirect_policy.h"
 #include "platform/environment.h"
-#include "platform/system_error.h"
-#include "platform/utf16.h"
 #include "platform/handles.h"
 #include "platform/secret.h"
 #include "platform/string_buffer.h"
+#include "platform/system_error.h"
+#include "platform/utf16.h"
 
 namespace tovi::platform {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/backup_names.h"
+#include "core/config/backup_names.h"
 
 namespace tovi::platform {
 

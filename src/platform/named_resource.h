@@ -2,7 +2,7 @@
 // Files a program carries inside itself as named RCDATA resources.
 #include <string_view>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 namespace tovi::platform {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/command_output.h"
-#include "core/text.h"
+#include "core/base/text.h"
+#include "core/programs/command_line.h"
+#include "core/programs/command_output.h"
 #include "platform/command_watch.h"
 #include "platform/environment.h"
 #include "platform/handles.h"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/search_path_list.h"
+#include "core/programs/search_path_list.h"
 #include "platform/environment.h"
 #include "platform/win32_text.h"
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "platform/system_error.h"
 
 namespace tovi::platform {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "build_settings.h"
-#include "core/personal_key.h"
+#include "core/account/personal_key.h"
 #include "platform/environment.h"
 #include "test_gateway.h"
 

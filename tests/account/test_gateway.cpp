@@ -6,7 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/text.h"
+#include "core/base/text.h"
 #include "platform/environment.h"
 #include "platform/http_client.h"
 

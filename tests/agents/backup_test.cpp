@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "agent_profile_fixture.h"
-#include "core/windows_path.h"
+#include "core/programs/windows_path.h"
 #include "platform/environment.h"
 #include "platform/handles.h"
 #include "platform/utf16.h"

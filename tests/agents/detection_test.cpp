@@ -3,7 +3,7 @@
 #include "agent_world.h"
 #include "agents/config_paths.h"
 #include "build_settings.h"
-#include "core/desktop_search.h"
+#include "core/programs/desktop_search.h"
 
 namespace tovi::agents {
 namespace {

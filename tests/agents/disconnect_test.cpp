@@ -10,7 +10,7 @@
 #include "agent_profile_fixture.h"
 #include "agents/backup.h"
 #include "agents/configure.h"
-#include "core/backup_names.h"
+#include "core/config/backup_names.h"
 #include "platform/environment.h"
 #include "platform/handles.h"
 #include "platform/local_clock.h"

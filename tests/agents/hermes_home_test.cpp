@@ -10,8 +10,8 @@
 #include "agents/configure.h"
 #include "agents/detection.h"
 #include "agents/disconnect.h"
-#include "core/backup_names.h"
-#include "core/yaml_compose.h"
+#include "core/config/backup_names.h"
+#include "core/config/yaml_compose.h"
 #include "platform/environment.h"
 #include "platform/utf16.h"
 

@@ -1,10 +1,10 @@
 #include "script_server.h"
 
-#include "agents/grok_install.h"
 #include "agents/detection.h"
+#include "agents/grok_install.h"
 #include "agents/install.h"
 #include "build_settings.h"
-#include "core/agent_catalogue.h"
+#include "core/programs/agent_catalogue.h"
 
 #include "agent_world.h"
 

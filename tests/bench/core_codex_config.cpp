@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/toml_compose.h"
+#include "core/config/toml_compose.h"
 #include "json_sample.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/json_object_merge.h"
+#include "core/config/json_object_merge.h"
 #include "json_sample.h"
 
 int main() {

@@ -6,7 +6,7 @@
 
 #include "../support/planted_libraries.h"
 #include "client/ids.h"
-#include "core/setup_arguments.h"
+#include "core/programs/setup_arguments.h"
 #include "installer/product.h"
 #include "platform/files.h"
 #include "platform/system_error.h"

@@ -11,7 +11,7 @@
 #include "account/key_store.h"
 #include "account/status_query.h"
 #include "agents/configure.h"
-#include "core/setup_arguments.h"
+#include "core/programs/setup_arguments.h"
 #include "setup_world.h"
 
 namespace tovi::testing {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../standins/standin_fixture.h"
-#include "core/text.h"
+#include "core/base/text.h"
 #include "platform/environment.h"
 #include "platform/process.h"
 

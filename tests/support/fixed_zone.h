@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/account_view.h"
+#include "core/account/account_view.h"
 
 namespace tovi {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/key_status.h"
+#include "core/account/key_status.h"
 
 namespace tovi {
 

@@ -6,7 +6,7 @@
 
 #include "../support/planted_libraries.h"
 #include "client_fixture.h"
-#include "core/personal_key.h"
+#include "core/account/personal_key.h"
 #include "test_gateway.h"
 
 namespace tovi::uitest {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "client_controls.h"
-#include "core/error.h"
+#include "core/base/error.h"
 #include "ui_driver.h"
 
 namespace tovi::uitest {

@@ -7,7 +7,7 @@
 
 #include "../support/scoped_registry_value.h"
 #include "client_fixture.h"
-#include "core/client_layout.h"
+#include "core/window/client_layout.h"
 #include "test_gateway.h"
 #include "tovi_version.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "core/command_line.h"
+#include "core/programs/command_line.h"
 #include "platform/system_error.h"
 #include "platform/utf16.h"
 

@@ -16,7 +16,7 @@ import urllib.request
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 GATEWAY = os.path.join(ROOT, "tools", "dev_gateway.py")
-PRODUCT_FACTS = os.path.join(ROOT, "src", "core", "product_facts.h")
+PRODUCT_FACTS = os.path.join(ROOT, "src", "core", "base", "product_facts.h")
 KEY = "tovi-demo-key-2025"
 
 

@@ -5,13 +5,13 @@
 #include <map>
 #include <string>
 
-#include "core/agent_json_values.h"
-#include "core/json_object_merge.h"
-#include "core/json_remove.h"
-#include "core/toml_compose.h"
-#include "core/toml_remove.h"
-#include "core/yaml_compose.h"
-#include "core/yaml_remove.h"
+#include "core/config/agent_json_values.h"
+#include "core/config/json_object_merge.h"
+#include "core/config/json_remove.h"
+#include "core/config/toml_compose.h"
+#include "core/config/toml_remove.h"
+#include "core/config/yaml_compose.h"
+#include "core/config/yaml_remove.h"
 
 namespace tovi::testing_writers {
 

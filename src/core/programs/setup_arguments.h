@@ -1,0 +1,42 @@
+#pragma once
+// The setup executable's command line and the exit codes it reports: what a script
+// or a package manager can rely on.
+#include <string>
+#include <vector>
+
+#include "core/base/error.h"
+
+namespace tovi {
+
+// Exit codes of the setup executable, interactive or silent.
+inline constexpr int kSetupDone = 0;
+inline constexpr int kSetupCancelled = 1;      // the user answered "No"
+inline constexpr int kSetupBadArgument = 2;    // a silent run with an argument it does not know
+inline constexpr int kSetupClientRunning = 3;  // the Client runs and did not close
+// A file, shortcut or registry value not written; or, removing, one left behind.
+inline constexpr int kSetupWriteFailed = 4;
+
+// The switches, compared without letter case (as Windows programs take "/s" for "/S").
+inline constexpr char kSilentSwitch[] = "/S";
+inline constexpr char kSilentLongSwitch[] = "--silent";
+inline constexpr char kUninstallSwitch[] = "--uninstall";
+// A silent uninstall takes the agents off the gateway and deletes the key's copies
+// only when asked to with this switch.
+inline constexpr char kDisconnectAgentsSwitch[] = "--disconnect-agents";
+
+struct SetupRequest {
+    bool uninstall = false;
+    bool silent = false;
+    // Silent uninstall only; an interactive one asks the user instead.
+    bool disconnectAgents = false;
+};
+
+// Reads the arguments after the program's name. Without a silent switch the setup
+// is as tolerant as a double click needs: "--uninstall" as the first argument
+// uninstalls, anything else installs and further arguments are ignored. With one,
+// nobody is there to see a mistake, so every argument must be a known switch, in
+// any order, and "--disconnect-agents" only goes with "--uninstall"; anything else
+// is an error whose code is kSetupBadArgument.
+Result<SetupRequest> parseSetupArguments(const std::vector<std::string>& args);
+
+}  // namespace tovi
