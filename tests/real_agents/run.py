@@ -65,17 +65,71 @@ FILES = {
     "openclaw-json": ".openclaw/openclaw.json",
 }
 
+# A user's own files, as people keep them: comments, other providers and profiles, CRLF.
+USER_CLAUDE = (
+    '{\r\n  "model": "claude-sonnet-4-5",\r\n  "permissions": {\r\n'
+    '    "allow": ["Bash(npm run lint)", "Read(~/.zshrc)"]\r\n  },\r\n'
+    '  "env": {\r\n    "DISABLE_TELEMETRY": "1",\r\n    "MY_TOOL_HOME": "C:\\\\tools"\r\n  },\r\n'
+    '  "includeCoAuthoredBy": false\r\n}\r\n')
+USER_CODEX = (
+    "# My Codex settings\r\n"
+    'model = "gpt-5.5"  # the one I like\r\n'
+    'approval_policy = "on-request"\r\n'
+    "\r\n"
+    "# Azure at work\r\n"
+    "[model_providers.azure]\r\n"
+    'name = "Azure"\r\n'
+    'base_url = "https://example-resource.openai.azure.com/openai"\r\n'
+    'env_key = "AZURE_OPENAI_API_KEY"\r\n'
+    'wire_api = "responses"\r\n'
+    "\r\n"
+    "[profiles.work]\r\n"
+    'model = "gpt-5.5"\r\n'
+    'model_provider = "azure"\r\n'
+    "\r\n"
+    "[profiles.quick]\r\n"
+    'model = "gpt-5.5-mini"\r\n')
+USER_CODEX_AUTH = '{\n  "OPENAI_API_KEY": "sk-users-own-old-key-0000"\n}\n'
+USER_OPENCLAW = (
+    '{\r\n  "agents": {\r\n    "defaults": {\r\n      "workspace": "~/openclaw-work",\r\n'
+    '      "model": { "primary": "ollama/llama3.3" }\r\n    }\r\n  },\r\n'
+    '  "models": {\r\n    "providers": {\r\n      "ollama": {\r\n'
+    '        "baseUrl": "http://127.0.0.1:11434/v1",\r\n        "apiKey": "ollama-local",\r\n'
+    '        "api": "openai-completions",\r\n'
+    '        "models": [{ "id": "llama3.3", "name": "Llama 3.3" }]\r\n      }\r\n    }\r\n'
+    '  }\r\n}\r\n')
+
 # Each case: the agent, the files (writer -> the text it is given, "" for a file that did
-# not exist), the environment the Client leaves the agent, and whether the agent must
-# reach the gateway.
+# not exist), what was done to them (one connect; a second connect over the first; a
+# connect and then «Отключить от tovi.hub»), the environment the Client leaves the agent,
+# and whether the agent must reach the gateway.
+CODEX_KEY = {"TOVIHUB_API_KEY": KEY}
 CASES = [
     {"name": "claude-fresh", "agent": "claude", "files": {"claude-settings": ""}},
+    {"name": "claude-users-file", "agent": "claude",
+     "files": {"claude-settings": USER_CLAUDE}, "model": "claude-sonnet-4-5"},
+    {"name": "claude-connected-twice", "agent": "claude", "files": {"claude-settings": ""},
+     "steps": "connect twice"},
+    {"name": "claude-disconnected", "agent": "claude", "files": {"claude-settings": ""},
+     "steps": "connect, disconnect", "reaches": False},
     {"name": "codex-fresh", "agent": "codex", "files": {"codex": "", "codex-auth": ""},
-     "env": {"TOVIHUB_API_KEY": KEY}},
+     "env": CODEX_KEY},
     {"name": "codex-fresh-no-key-variable", "agent": "codex",
      "files": {"codex": "", "codex-auth": ""}, "reaches": False,
      "says": "Missing environment variable: `TOVIHUB_API_KEY`"},
+    {"name": "codex-users-file", "agent": "codex",
+     "files": {"codex": USER_CODEX, "codex-auth": USER_CODEX_AUTH}, "env": CODEX_KEY},
+    {"name": "codex-connected-twice", "agent": "codex",
+     "files": {"codex": "", "codex-auth": ""}, "steps": "connect twice", "env": CODEX_KEY},
+    {"name": "codex-disconnected", "agent": "codex", "files": {"codex": "", "codex-auth": ""},
+     "steps": "connect, disconnect", "env": CODEX_KEY, "reaches": False},
     {"name": "openclaw-fresh", "agent": "openclaw", "files": {"openclaw-json": ""}},
+    {"name": "openclaw-users-file", "agent": "openclaw",
+     "files": {"openclaw-json": USER_OPENCLAW}},
+    {"name": "openclaw-connected-twice", "agent": "openclaw", "files": {"openclaw-json": ""},
+     "steps": "connect twice"},
+    {"name": "openclaw-disconnected", "agent": "openclaw", "files": {"openclaw-json": ""},
+     "steps": "connect, disconnect", "reaches": False},
 ]
 
 # What an agent prints when it skips part of what we wrote.
@@ -133,25 +187,54 @@ def versions(install):
     return found
 
 
+def run_writers(writers, folder, root):
+    done = subprocess.run([writers, folder, root, KEY], capture_output=True, text=True)
+    if done.returncode != 0:
+        fail(f"{writers} failed: {done.stderr}")
+
+
+def read_text(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return f.read()
+
+
 def compose(writers, work, case, root):
-    """The files of one case, as our writers write them: {HOME-relative path: text}."""
+    """The files of one case, as our writers and their inverses leave them:
+    {HOME-relative path: text}, a path without a file left out."""
     folder = os.path.join(work, "compose-" + case["name"])
     os.makedirs(folder)
+    steps = case.get("steps", "connect")
     for writer, old in case["files"].items():
         with open(os.path.join(folder, f"{writer}--case.in"), "w", encoding="utf-8",
                   newline="") as f:
             f.write(old)
-    done = subprocess.run([writers, folder, root, KEY], capture_output=True, text=True)
-    if done.returncode != 0:
-        fail(f"{writers} failed: {done.stderr}")
+    run_writers(writers, folder, root)
     written = {}
-    for writer in case["files"]:
-        out = os.path.join(folder, f"{writer}--case.out1")
-        if not os.path.exists(out):
-            fail(f"the {writer} writer refused the text of {case['name']}")
-        with open(out, encoding="utf-8", newline="") as f:
-            written[FILES[writer]] = f.read()
-    return written
+    for writer, old in case["files"].items():
+        base = os.path.join(folder, f"{writer}--case")
+        if not os.path.exists(base + ".out1"):
+            fail(f"the {writer} writer refused the text of {case['name']}: "
+                 + read_text(base + ".refused"))
+        written[writer] = read_text(base + (".out2" if steps == "connect twice" else ".out1"))
+    if steps == "connect, disconnect":
+        back = os.path.join(folder, "disconnect")
+        os.makedirs(back)
+        for writer, old in case["files"].items():
+            base = os.path.join(back, f"{writer}--case")
+            with open(base + ".cur", "w", encoding="utf-8", newline="") as f:
+                f.write(written[writer])
+            with open(base + (".orig" if old else ".absent"), "w", encoding="utf-8",
+                      newline="") as f:
+                f.write(old)
+        run_writers(writers, back, root)
+        for writer in case["files"]:
+            base = os.path.join(back, f"{writer}--case")
+            if os.path.exists(base + ".ref1"):
+                fail(f"disconnecting {writer} refused in {case['name']}: "
+                     + read_text(base + ".ref1"))
+            written[writer] = None if os.path.exists(base + ".del1") else read_text(
+                base + ".res1")
+    return {FILES[w]: text for w, text in written.items() if text is not None}
 
 
 def start_gateway(work):
@@ -214,7 +297,7 @@ def judge(case, facts, model, rc, output, requests):
         if not sent:
             faults.append("sent no key in " + " or ".join(facts["key_headers"]))
         faults += [f"sent another key in {h}" for h, key in sent.items() if key != KEY]
-        # Claude Code's model is its own choice: its settings file holds none of ours.
+        # Claude Code's model is its own choice (or the user's): our settings name none.
         if model and entry["model"] != model:
             faults.append(f"asked for model {entry['model']}")
     for complaint in SETTINGS_COMPLAINTS:
@@ -252,7 +335,7 @@ def run_case(case, install, work, writers, port, record):
     seconds = time.monotonic() - started
     with open(os.path.join(work, case["name"] + ".output"), "w", encoding="utf-8") as f:
         f.write(output)
-    model = None if case["agent"] == "claude" else gateway_model()
+    model = case.get("model", None if case["agent"] == "claude" else gateway_model())
     requests = recorded(record, seen)
     faults = judge(case, facts, model, rc, output, requests)
     if rc == "timeout":
