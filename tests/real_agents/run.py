@@ -99,6 +99,19 @@ USER_OPENCLAW = (
     '        "models": [{ "id": "llama3.3", "name": "Llama 3.3" }]\r\n      }\r\n    }\r\n'
     '  }\r\n}\r\n')
 
+# Earlier versions put our provider at the top of openclaw.json, where OpenClaw refuses
+# any; the user's own setting beside it is one OpenClaw knows.
+EARLIER_OPENCLAW = ('{"providers": {"tovihub": {"baseUrl": "https://api.tovihub.ru/v1"}}, '
+                    '"agents": {"defaults": {"workspace": "~/openclaw-work"}}}\n')
+
+
+def golden_input(name):
+    """A writer's golden input: the files earlier versions of the Client left."""
+    with open(os.path.join(ROOT, "tests", "data", "writers", name + ".in"), encoding="utf-8",
+              newline="") as f:
+        return f.read()
+
+
 # Each case: the agent, the files (writer -> the text it is given, "" for a file that did
 # not exist), what was done to them (one connect; a second connect over the first; a
 # connect and then «Отключить от tovi.hub»), the environment the Client leaves the agent,
@@ -119,6 +132,9 @@ CASES = [
      "says": "Missing environment variable: `TOVIHUB_API_KEY`"},
     {"name": "codex-users-file", "agent": "codex",
      "files": {"codex": USER_CODEX, "codex-auth": USER_CODEX_AUTH}, "env": CODEX_KEY},
+    {"name": "codex-earlier-connect", "agent": "codex",
+     "files": {"codex": golden_input("codex-old-own-table"), "codex-auth": ""},
+     "env": CODEX_KEY},
     {"name": "codex-connected-twice", "agent": "codex",
      "files": {"codex": "", "codex-auth": ""}, "steps": "connect twice", "env": CODEX_KEY},
     {"name": "codex-disconnected", "agent": "codex", "files": {"codex": "", "codex-auth": ""},
@@ -126,6 +142,8 @@ CASES = [
     {"name": "openclaw-fresh", "agent": "openclaw", "files": {"openclaw-json": ""}},
     {"name": "openclaw-users-file", "agent": "openclaw",
      "files": {"openclaw-json": USER_OPENCLAW}},
+    {"name": "openclaw-earlier-connect", "agent": "openclaw",
+     "files": {"openclaw-json": EARLIER_OPENCLAW}},
     {"name": "openclaw-connected-twice", "agent": "openclaw", "files": {"openclaw-json": ""},
      "steps": "connect twice"},
     {"name": "openclaw-disconnected", "agent": "openclaw", "files": {"openclaw-json": ""},
