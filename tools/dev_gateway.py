@@ -43,8 +43,11 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import gateway_replies
+import gateway_updates
 
 STATUS_PATH = "/tovihub/status"
+UPDATE_PATH = "/tovihub/update"
+UPDATE_FILE = "/tovihub/update/setup.exe"
 FULL_REPLY = {
     "ok": True,
     "name": "Тестовый аккаунт",
@@ -141,6 +144,7 @@ ca_der = b""
 dev_keys = set()
 sequence_steps = {}  # (tag, sequence) -> how many of its answers were given
 record_path = None  # --record: one JSON line per model request
+update_signer = None  # gateway_updates.Signer, made at start
 
 
 def record_request(entry):
@@ -196,13 +200,16 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, json_bytes(entries))
         if target == "/_ca.der":
             return self.reply(200, ca_der, "application/octet-stream")
+        if target == "/_update_key" and update_signer:
+            return self.reply(200, update_signer.public_key.encode("ascii"), "text/plain")
         if target == STATUS_PATH:
             return self.dev_status()
         if target.partition("?")[0] == MODELS_PATH:
             return self.dev_models()
 
         parts = target.split("/")
-        endpoint = next((e for e in (STATUS_PATH, MODELS_PATH) if target.endswith(e)), None)
+        endpoint = next((e for e in (STATUS_PATH, MODELS_PATH, UPDATE_PATH, UPDATE_FILE)
+                         if target.endswith(e)), None)
         if len(parts) < 3 or not endpoint:
             return self.reply(404, json_bytes({"message": "нет такого пути"}))
         tag, scenario = parts[1], urllib.parse.unquote(parts[2])
@@ -322,9 +329,37 @@ class Handler(BaseHTTPRequestHandler):
         return self.reply(code, reply, content_type,
                           [("Cache-Control", "no-cache")] if stream else ())
 
+    def update_scenario(self, name, arg, tag, endpoint):
+        """update:VERSION,SIZE[,FAULT] serves signed information about a setup of SIZE
+        bytes at this gateway's HTTPS port; file:SIZE[,FAULT] serves that setup. FAULT:
+        badsig, otherkey, http (the address), flip (one byte of the file), big, break,
+        norange, stall (gateway_updates.send_file)."""
+        fields = arg.split(",")
+        if name == "update" and endpoint == UPDATE_PATH:
+            version, size, fault = fields[0], int(fields[1]), (fields[2:] or [""])[0]
+            file_scenario = f"file:{size},{fault}" if fault else f"file:{size}"
+            where = (f"http://localhost:{ports['http']}" if fault == "http"
+                     else f"https://localhost:{ports['https']}")
+            url = f"{where}/{tag}/{urllib.parse.quote(file_scenario)}{UPDATE_FILE}"
+            data = gateway_updates.file_bytes(size)
+            return self.reply(200, gateway_updates.signed_offer(update_signer, version, url, data,
+                                                                fault))
+        if name == "file" and endpoint == UPDATE_FILE:
+            size, fault = int(fields[0]), (fields[1:] or [""])[0]
+            data = bytearray(gateway_updates.file_bytes(size))
+            if fault == "flip":
+                data[size // 2] ^= 1
+            with log_lock:
+                tries = sequence_steps.get((tag, "file"), 0)
+                sequence_steps[(tag, "file")] = tries + 1
+            return gateway_updates.send_file(self, bytes(data), fault, tries == 0)
+        return self.reply(404, json_bytes({"message": "нет такого пути"}))
+
     def scenario(self, name, tag, scheme, host, endpoint=STATUS_PATH):
         here = "/" + tag
         name, _, arg = name.partition(":")
+        if name in ("update", "file"):
+            return self.update_scenario(name, arg, tag, endpoint)
         if name == "models":  # the list for a key sent in either form, else the OpenAI-style 401
             return self.test_models(arg)
         if name == "refuse":  # 401 (or the code before ",") with the message after it
@@ -486,8 +521,9 @@ def serve(server):
 
 
 def run_test_mode(args):
-    global ca_der
+    global ca_der, update_signer
     p = make_certificates(args.certs or args.state)
+    update_signer = gateway_updates.Signer(args.certs or args.state)
     with open(p("ca.pem")) as f:
         ca_der = ssl.PEM_cert_to_DER_cert(f.read())
 
