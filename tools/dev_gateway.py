@@ -23,9 +23,12 @@ Tests:
   writes DIR/ports (shell assignments of TOVI_GATEWAY_HTTP, _HTTPS, _SELF_SIGNED).
   A test picks the behaviour by the gateway root it uses:
       http://localhost:PORT/<tag>/<scenario>      (+ "/tovihub/status" from the client,
-                                                   + "/v1/models" from a connection check)
+                                                   + "/v1/models" from a connection check,
+                                                   + "/tovihub/update" from the updater)
   and reads what arrived for its tag from GET /_log/<tag> (a JSON list). GET /_ca.der is
-  the test CA. The HTTP port also serves as an HTTP proxy: a request for an absolute
+  the test CA; GET /_update_key the public half of the throwaway key that signs update
+  information (kept beside the certificates). With --update-files DIR the "release"
+  scenarios offer the setups in DIR. The HTTP port also serves as an HTTP proxy: a request for an absolute
   address is answered as if it had reached that host.
 """
 
@@ -145,6 +148,7 @@ dev_keys = set()
 sequence_steps = {}  # (tag, sequence) -> how many of its answers were given
 record_path = None  # --record: one JSON line per model request
 update_signer = None  # gateway_updates.Signer, made at start
+update_files = None  # --update-files: the folder of real setups the "release" scenarios serve
 
 
 def record_request(entry):
@@ -335,6 +339,27 @@ class Handler(BaseHTTPRequestHandler):
         badsig, otherkey, http (the address), flip (one byte of the file), big, break,
         norange, stall (gateway_updates.send_file)."""
         fields = arg.split(",")
+        if name == "release" and endpoint == UPDATE_PATH and update_files:
+            # release:FILE,VERSION[,FAULT]: a real setup from --update-files.
+            file, version, fault = fields[0], fields[1], (fields[2:] or [""])[0]
+            with open(os.path.join(update_files, os.path.basename(file)), "rb") as f:
+                data = f.read()
+            file_scenario = f"releasefile:{file},{fault}"
+            where = (f"http://localhost:{ports['http']}" if fault == "http"
+                     else f"https://localhost:{ports['https']}")
+            url = f"{where}/{tag}/{urllib.parse.quote(file_scenario)}{UPDATE_FILE}"
+            return self.reply(200, gateway_updates.signed_offer(update_signer, version, url, data,
+                                                                fault))
+        if name == "releasefile" and endpoint == UPDATE_FILE and update_files:
+            file, fault = fields[0], (fields[1:] or [""])[0]
+            with open(os.path.join(update_files, os.path.basename(file)), "rb") as f:
+                data = bytearray(f.read())
+            if fault == "flip":
+                data[len(data) // 2] ^= 1
+            with log_lock:
+                tries = sequence_steps.get((tag, "file"), 0)
+                sequence_steps[(tag, "file")] = tries + 1
+            return gateway_updates.send_file(self, bytes(data), fault, tries == 0)
         if name == "update" and endpoint == UPDATE_PATH:
             version, size, fault = fields[0], int(fields[1]), (fields[2:] or [""])[0]
             file_scenario = f"file:{size},{fault}" if fault else f"file:{size}"
@@ -358,7 +383,7 @@ class Handler(BaseHTTPRequestHandler):
     def scenario(self, name, tag, scheme, host, endpoint=STATUS_PATH):
         here = "/" + tag
         name, _, arg = name.partition(":")
-        if name in ("update", "file"):
+        if name in ("update", "file", "release", "releasefile"):
             return self.update_scenario(name, arg, tag, endpoint)
         if name == "models":  # the list for a key sent in either form, else the OpenAI-style 401
             return self.test_models(arg)
@@ -521,7 +546,8 @@ def serve(server):
 
 
 def run_test_mode(args):
-    global ca_der, update_signer
+    global ca_der, update_signer, update_files
+    update_files = args.update_files
     p = make_certificates(args.certs or args.state)
     update_signer = gateway_updates.Signer(args.certs or args.state)
     with open(p("ca.pem")) as f:
@@ -584,6 +610,7 @@ def main():
     parser.add_argument("--state")
     parser.add_argument("--certs")
     parser.add_argument("--record")
+    parser.add_argument("--update-files")
     args = parser.parse_args()
     if args.test:
         if not args.state:
