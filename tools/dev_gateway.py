@@ -338,6 +338,9 @@ class Handler(BaseHTTPRequestHandler):
         bytes at this gateway's HTTPS port; file:SIZE[,FAULT] serves that setup. FAULT:
         badsig, otherkey, http (the address), flip (one byte of the file), big, break,
         norange, stall (gateway_updates.send_file)."""
+        # The development gateway offers no update: `make run` keeps the Client it installed.
+        if not update_signer:
+            return self.reply(404, json_bytes({"message": "обновлений нет"}))
         fields = arg.split(",")
         if name == "release" and endpoint == UPDATE_PATH and update_files:
             # release:FILE,VERSION[,FAULT]: a real setup from --update-files.

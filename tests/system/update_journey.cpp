@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "../installer/setup_world.h"
 #include "client_fixture.h"
@@ -141,9 +140,10 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
         ASSERT_TRUE(run->ok());
         ASSERT_TRUE(waitUntil([&] { return !gw::received(tag).empty(); }, seconds(60)))
             << "no automatic check";
-        // The answer has arrived and been read once the Client's window answers again.
-        std::this_thread::sleep_for(seconds(2));
-        EXPECT_FALSE(isVisible(run->control(kUpdateText))) << run->textOf(kUpdateText);
+        // An absence can only be watched for a while: the refused answer comes within
+        // a second of the request.
+        EXPECT_FALSE(waitUntil([&] { return isVisible(run->control(kUpdateText)); }, seconds(5)))
+            << run->textOf(kUpdateText);
         EXPECT_EQ(run->close(seconds(20)), 0u);
     }
 
