@@ -338,7 +338,7 @@ TEST(SilentInstallTest, InstallsWithoutAWindowAndDoesNotStartTheClient) {
 // The Client's updater runs the new setup silently and has closed itself: the setup
 // starts the installed Client when it is done, and only then.
 TEST(SilentInstallTest, TheUpdatersSwitchStartsTheInstalledClient) {
-    for (const std::vector<std::string> arguments :
+    for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"/S", "--update"}, {"--UPDATE", "--silent"}}) {
         SCOPED_TRACE(arguments.front());
         SetupWorld world;
