@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "../installer/setup_world.h"
+#include "../support/scoped_registry_value.h"
 #include "client_fixture.h"
 #include "platform/environment.h"
 #include "test_gateway.h"
@@ -29,6 +30,15 @@ constexpr char kNewVersion[] = "2.2.0";
 
 std::string releaseRoot(const std::string& tag, const std::string& scenario) {
     return gw::root("https", gw::httpsPort(), tag, scenario);
+}
+
+// The download folders in the temporary folder this test shares with the Client.
+std::vector<std::filesystem::path> downloadFolders() {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec))
+        if (entry.path().filename().wstring().rfind(L"tovi.hub-update-", 0) == 0) found.push_back(entry.path());
+    return found;
 }
 
 class UpdateJourney : public ::testing::Test {
@@ -130,10 +140,31 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
         EXPECT_EQ(run->textOf(kUpdateAction), "Повторить") << r.what;
         EXPECT_EQ(run->close(seconds(20)), 0u) << r.what;
         EXPECT_EQ(installedVersion(), kOldVersion) << r.what;
+        // The refused file is gone with its folder.
+        EXPECT_EQ(downloadFolders(), std::vector<std::filesystem::path>{}) << r.what;
+    }
+
+    // Automatic checks turned off by the user, or by the administrator's policy
+    // whatever the user chose: no request at all, while a manual check still works.
+    profile_.setVariable("TOVIHUB_UPDATE_FIRST_CHECK_SECONDS", "1");
+    {
+        testing_support::ScopedRegistryValue user(HKEY_CURRENT_USER, L"Software\\tovi.hub", L"AutoUpdate");
+        testing_support::ScopedRegistryValue policy(HKEY_LOCAL_MACHINE, L"Software\\Policies\\tovi.hub",
+                                                    L"DisableAutoUpdate");
+        for (const bool byPolicy : {false, true}) {
+            user.setDword(byPolicy ? 1 : 0);
+            if (byPolicy) policy.setDword(1);
+            const std::string tag = gw::freshTag();
+            auto run = start(releaseRoot(tag, "release:new.exe,2.2.0"));
+            ASSERT_TRUE(run->ok());
+            EXPECT_FALSE(waitUntil([&] { return !gw::received(tag).empty(); }, seconds(5)))
+                << (byPolicy ? "policy" : "user");
+            EXPECT_TRUE(checkAndWait(*run, offered)) << run->textOf(kUpdateText);
+            EXPECT_EQ(run->close(seconds(20)), 0u);
+        }
     }
 
     // An automatic check that fails shows nothing at all.
-    profile_.setVariable("TOVIHUB_UPDATE_FIRST_CHECK_SECONDS", "1");
     {
         const std::string tag = gw::freshTag();
         auto run = start(releaseRoot(tag, "release:new.exe,2.2.0,badsig"));
@@ -182,6 +213,8 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
     }
     EXPECT_EQ(fileRequests, 2);
     EXPECT_TRUE(resumed);
+    // The new Client removes the folder the setup ran from.
+    EXPECT_TRUE(waitUntil([] { return downloadFolders().empty(); }, seconds(30)));
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitUntil([&] { return testing::processesOf(installedClient()).empty(); }, seconds(30)));
 }
