@@ -138,6 +138,9 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
                                 seconds(120)))
             << r.what << ": " << run->textOf(kUpdateText);
         EXPECT_EQ(run->textOf(kUpdateAction), "Повторить") << r.what;
+        if (r.scenario == refusals[0].scenario) {
+            EXPECT_TRUE(saveScreenshot(run->window(), screenshotFolder() / "update-refused.bmp").ok());
+        }
         EXPECT_EQ(run->close(seconds(20)), 0u) << r.what;
         EXPECT_EQ(installedVersion(), kOldVersion) << r.what;
         // The refused file is gone with its folder.
@@ -186,6 +189,7 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
     ASSERT_TRUE(waitForText(run->control(kUpdateText), offered, seconds(60))) << run->textOf(kUpdateText);
     EXPECT_EQ(run->textOf(kUpdateNotes), "Тестовое обновление");
     EXPECT_EQ(run->textOf(kUpdateAction), "Обновить");
+    EXPECT_TRUE(saveScreenshot(run->window(), screenshotFolder() / "update-available.bmp").ok());
     click(run->control(kUpdateAction));
     EXPECT_EQ(run->process().waitForExit(seconds(180)), 0u) << run->textOf(kUpdateText);
     HWND window = nullptr;

@@ -166,11 +166,12 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
 
     // Header, on the window background.
     L.title = place(M + s(14), v(12, 18), W - 2 * M - s(220), titleH);
-    L.tagline = place(M + s(14), taglineTop, W - 2 * M - s(180), taglineH);
+    // The tagline leaves room beside it for the check button under the version.
+    L.tagline = place(M + s(14), taglineTop, W - 2 * M - s(in.checkUpdatesShown ? 224 : 180), taglineH);
     L.version = place(W - M - s(210), v(20, 27), s(210), v(20, 22));
     L.accentBar = {s(28), s(25), s(34), s(61)};
-    // Right-aligned under the version and narrower than the room the tagline leaves.
-    if (in.checkUpdatesShown) L.checkUpdates = place(W - M - s(160), v(44, 53), s(160), v(22, 24));
+    // Right-aligned under the version, beside the tagline.
+    if (in.checkUpdatesShown) L.checkUpdates = place(W - M - s(200), v(44, 53), s(200), v(22, 24));
 
     // Key card.
     L.keyCard = {M, KT, W - M, KT + KH};
