@@ -167,30 +167,36 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
         }
     }
 
-    // An automatic check that fails shows nothing at all.
-    {
+    // An automatic check that fails shows nothing at all: one refused for its
+    // signature (the request seen arriving), one to a gateway that does not answer.
+    for (const bool answers : {true, false}) {
         const std::string tag = gw::freshTag();
-        auto run = start(releaseRoot(tag, "release:new.exe,2.2.0,badsig"));
+        auto run = start(answers ? releaseRoot(tag, "release:new.exe,2.2.0,badsig") : "https://localhost:1/nothing");
         ASSERT_TRUE(run->ok());
-        ASSERT_TRUE(waitUntil([&] { return !gw::received(tag).empty(); }, seconds(60)))
-            << "no automatic check";
-        // An absence can only be watched for a while: the refused answer comes within
-        // a second of the request.
+        if (answers) {
+            ASSERT_TRUE(waitUntil([&] { return !gw::received(tag).empty(); }, seconds(60)))
+                << "no automatic check";
+        }
+        // An absence can only be watched for a while: either failure comes within a
+        // second of the check.
         EXPECT_FALSE(waitUntil([&] { return isVisible(run->control(kUpdateText)); }, seconds(5)))
             << run->textOf(kUpdateText);
         EXPECT_EQ(run->close(seconds(20)), 0u);
     }
 
-    // The automatic check finds the new version; the download breaks half way and is
-    // resumed; the Client closes, the setup installs and starts the new Client.
+    // The automatic check finds the new version; the server stops sending half way
+    // (the band counts 50 %), then drops the connection, and the download is resumed;
+    // the Client closes, the setup installs and starts the new Client.
     const std::string tag = gw::freshTag();
-    auto run = start(releaseRoot(tag, "release:new.exe,2.2.0,break"));
+    auto run = start(releaseRoot(tag, "release:new.exe,2.2.0,stall"));
     ASSERT_TRUE(run->ok());
     ASSERT_TRUE(waitForText(run->control(kUpdateText), offered, seconds(60))) << run->textOf(kUpdateText);
     EXPECT_EQ(run->textOf(kUpdateNotes), "Тестовое обновление");
     EXPECT_EQ(run->textOf(kUpdateAction), "Обновить");
     EXPECT_TRUE(saveScreenshot(run->window(), screenshotFolder() / "update-available.bmp").ok());
     click(run->control(kUpdateAction));
+    EXPECT_TRUE(waitForText(run->control(kUpdateText), "Загружаю обновление… 50 %", seconds(20)))
+        << run->textOf(kUpdateText);
     EXPECT_EQ(run->process().waitForExit(seconds(180)), 0u) << run->textOf(kUpdateText);
     HWND window = nullptr;
     ASSERT_TRUE(waitUntil(
