@@ -48,7 +48,8 @@ UINT firstCheckDelay() {
 bool automaticChecksAllowed() {
     return automaticChecksEnabled(
         platform::readDwordValue(HKEY_CURRENT_USER, "Software\\tovi.hub", "AutoUpdate"),
-        platform::readDwordValue(HKEY_LOCAL_MACHINE, "Software\\Policies\\tovi.hub", "DisableAutoUpdate"));
+        platform::readDwordValue(HKEY_LOCAL_MACHINE, "Software\\Policies\\tovi.hub",
+                                 "DisableAutoUpdate"));
 }
 
 void moveOrHide(HWND control, const Box& b, bool shown) {
@@ -168,7 +169,8 @@ void MainWindow::startUpdateCheck(CheckOrigin origin) {
     updateCheckRunning_ = true;
     const bool started = startTask(TaskKind::abandonable, [this, origin, key = *updateKey_] {
         Result<UpdateManifest> outcome = update::fetchUpdateManifest(key);
-        postUI([this, origin, outcome = std::move(outcome)] { finishUpdateCheck(origin, outcome); });
+        postUI(
+            [this, origin, outcome = std::move(outcome)] { finishUpdateCheck(origin, outcome); });
     });
     if (!started) {
         updateCheckRunning_ = false;
@@ -225,25 +227,32 @@ void MainWindow::startUpdateDownload() {
             });
         };
         Result<update::DownloadFolder> folder = update::DownloadFolder::create();
-        if (!folder) return post(UpdatePhase::failed, 0, "не удалось создать папку для загрузки: " + folder.error().text);
-        const std::string path = folder->path() + "\\tovi.hub-update-" + offer.version.text + ".exe";
+        if (!folder)
+            return post(UpdatePhase::failed, 0,
+                        "не удалось создать папку для загрузки: " + folder.error().text);
+        const std::string path =
+            folder->path() + "\\tovi.hub-update-" + offer.version.text + ".exe";
         update::DownloadRequest request;
         request.url = offer.url;
         request.size = offer.size;
         request.userAgent = std::string("tovi.hub/") + settings::kClientVersion;
         request.progress = [post, shownPercent, total = offer.size](std::uint64_t received) {
             const int percent = downloadPercent(received, total);
-            if (shownPercent->exchange(percent) != percent) post(UpdatePhase::downloading, percent, "");
+            if (shownPercent->exchange(percent) != percent)
+                post(UpdatePhase::downloading, percent, "");
         };
-        if (Status s = update::downloadSetup(request, path); !s) return post(UpdatePhase::failed, 0, s.text());
+        if (Status s = update::downloadSetup(request, path); !s)
+            return post(UpdatePhase::failed, 0, s.text());
         post(UpdatePhase::verifying, 100, "");
         const update::SignatureReport own = update::ownAuthenticode();
-        Result<update::CheckedSetup> checked = update::checkDownloadedSetup(path, offer, own.signature);
+        Result<update::CheckedSetup> checked =
+            update::checkDownloadedSetup(path, offer, own.signature);
         if (!checked) return post(UpdatePhase::failed, 0, checked.error().text);
-        auto chosen = std::make_shared<ChosenUpdate>(
-            ChosenUpdate{std::move(*folder), std::move(*checked)});
+        auto chosen =
+            std::make_shared<ChosenUpdate>(ChosenUpdate{std::move(*folder), std::move(*checked)});
         postUI([this, offer, chosen] {
-            if (!updateState_.offer || updateState_.offer->sha256 != offer.sha256 || closing_) return;
+            if (!updateState_.offer || updateState_.offer->sha256 != offer.sha256 || closing_)
+                return;
             chosenUpdate_ = chosen;
             UpdateState s;
             s.phase = UpdatePhase::installing;

@@ -4,7 +4,8 @@
 
 namespace tovi::platform {
 
-std::optional<std::uint32_t> readDwordValue(HKEY root, std::string_view subKey, std::string_view name) {
+std::optional<std::uint32_t> readDwordValue(HKEY root, std::string_view subKey,
+                                            std::string_view name) {
     DWORD value = 0;
     DWORD size = sizeof value;
     const LSTATUS status = RegGetValueW(root, utf16(subKey).c_str(), utf16(name).c_str(),

@@ -1,6 +1,7 @@
 #include "update/authenticode.h"
 
 #include <windows.h>
+// After windows.h, which defines their types.
 #include <softpub.h>
 #include <wincrypt.h>
 #include <wintrust.h>
@@ -47,9 +48,9 @@ std::string nameText(const CERT_NAME_BLOB& name) {
 void readSignerNames(const std::wstring& path, FileSignature& out) {
     HCERTSTORE store = nullptr;
     HCRYPTMSG message = nullptr;
-    if (!CryptQueryObject(CERT_QUERY_OBJECT_FILE, path.c_str(), CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
-                          CERT_QUERY_FORMAT_FLAG_BINARY, 0, nullptr, nullptr, nullptr, &store, &message,
-                          nullptr))
+    if (!CryptQueryObject(CERT_QUERY_OBJECT_FILE, path.c_str(),
+                          CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED, CERT_QUERY_FORMAT_FLAG_BINARY,
+                          0, nullptr, nullptr, nullptr, &store, &message, nullptr))
         return;
     const std::unique_ptr<void, StoreCloser> ownedStore(store);
     const std::unique_ptr<void, MessageCloser> ownedMessage(message);
@@ -61,8 +62,9 @@ void readSignerNames(const std::wstring& path, FileSignature& out) {
     CERT_INFO wanted{};
     wanted.Issuer = signer->Issuer;
     wanted.SerialNumber = signer->SerialNumber;
-    const std::unique_ptr<const CERT_CONTEXT, CertFreer> cert(CertFindCertificateInStore(
-        store, X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0, CERT_FIND_SUBJECT_CERT, &wanted, nullptr));
+    const std::unique_ptr<const CERT_CONTEXT, CertFreer> cert(
+        CertFindCertificateInStore(store, X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
+                                   CERT_FIND_SUBJECT_CERT, &wanted, nullptr));
     if (!cert) return;
     out.subject = nameText(cert->pCertInfo->Subject);
     out.issuer = nameText(cert->pCertInfo->Issuer);

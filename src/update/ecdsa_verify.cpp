@@ -1,6 +1,7 @@
 #include "update/ecdsa_verify.h"
 
 #include <windows.h>
+// After windows.h, which defines its types.
 #include <bcrypt.h>
 
 #include <memory>
@@ -21,18 +22,23 @@ struct KeyDestroyer {
 };
 using unique_bcrypt_key = std::unique_ptr<void, KeyDestroyer>;
 
-PUCHAR bytes(std::string& s) { return reinterpret_cast<PUCHAR>(s.data()); }
+PUCHAR bytes(std::string& s) {
+    return reinterpret_cast<PUCHAR>(s.data());
+}
 
 }  // namespace
 
-bool verifyEcdsaP256(std::string_view publicKey, std::string_view message, std::string_view signature) {
-    if (publicKey.size() != kEcdsaP256PublicKeyBytes || signature.size() != kEcdsaP256SignatureBytes)
+bool verifyEcdsaP256(std::string_view publicKey, std::string_view message,
+                     std::string_view signature) {
+    if (publicKey.size() != kEcdsaP256PublicKeyBytes ||
+        signature.size() != kEcdsaP256SignatureBytes)
         return false;
     Result<std::string> digest = platform::sha256(message);
     if (!digest) return false;
 
     BCRYPT_ALG_HANDLE opened = nullptr;
-    if (BCryptOpenAlgorithmProvider(&opened, BCRYPT_ECDSA_P256_ALGORITHM, nullptr, 0) < 0) return false;
+    if (BCryptOpenAlgorithmProvider(&opened, BCRYPT_ECDSA_P256_ALGORITHM, nullptr, 0) < 0)
+        return false;
     const platform::unique_bcrypt_algorithm algorithm(opened);
 
     // BCRYPT_ECCPUBLIC_BLOB: the header, then X and Y.

@@ -7,6 +7,7 @@ namespace tovi::update {
 // True only when signature (raw r || s, 64 bytes) is a valid signature of message
 // under publicKey (X || Y, 64 bytes). Any failure of the system's functions, and any
 // other length, is false.
-bool verifyEcdsaP256(std::string_view publicKey, std::string_view message, std::string_view signature);
+bool verifyEcdsaP256(std::string_view publicKey, std::string_view message,
+                     std::string_view signature);
 
 }  // namespace tovi::update

@@ -1,6 +1,7 @@
 #include "update/setup_download.h"
 
 #include <windows.h>
+// After windows.h, which defines its types.
 #include <sddl.h>
 
 #include <atomic>
@@ -88,7 +89,8 @@ bool take(Sink& sink, int status, std::string_view piece) {
         // The whole file again (the server ignored the range): from the start.
         if (status == 200 && sink.received != 0) {
             LARGE_INTEGER zero{};
-            if (!SetFilePointerEx(sink.file, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(sink.file)) {
+            if (!SetFilePointerEx(sink.file, zero, nullptr, FILE_BEGIN) ||
+                !SetEndOfFile(sink.file)) {
                 sink.writeFailed = true;
                 return false;
             }
@@ -116,8 +118,8 @@ Result<DownloadFolder> DownloadFolder::create() {
     Result<std::wstring> acl = privateAccessList();
     if (!acl) return acl.error();
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(acl->c_str(), SDDL_REVISION_1, &descriptor,
-                                                              nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(acl->c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
         return platform::lastError();
     const platform::unique_hlocal<void> owned(descriptor);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
@@ -170,8 +172,11 @@ Status downloadSetup(const DownloadRequest& request, std::string_view path) {
         get.maxBodyBytes = static_cast<std::size_t>(request.size + 1);
         get.headers.push_back({"User-Agent", request.userAgent});
         get.headers.push_back({"Accept", "application/octet-stream"});
-        if (received > 0) get.headers.push_back({"Range", "bytes=" + std::to_string(received) + "-"});
-        get.onBody = [sink](int status, std::string_view piece) { return take(*sink, status, piece); };
+        if (received > 0)
+            get.headers.push_back({"Range", "bytes=" + std::to_string(received) + "-"});
+        get.onBody = [sink](int status, std::string_view piece) {
+            return take(*sink, status, piece);
+        };
         const platform::HttpResponse response = platform::httpGet(get);
 
         std::lock_guard lock(sink->mutex);
@@ -180,7 +185,7 @@ Status downloadSetup(const DownloadRequest& request, std::string_view path) {
         if (sink->tooLarge) return Error{kDownloadTooLarge};
         if (sink->writeFailed) return Error{"не удалось записать обновление на диск"};
         if (response.outcome == platform::HttpOutcome::badAddress) return response.error;
-        const int status = sink->refusedStatus != 0 ? sink->refusedStatus
+        const int status = sink->refusedStatus != 0                           ? sink->refusedStatus
                            : response.outcome == platform::HttpOutcome::reply ? response.status
                                                                               : 200;
         if (status != 200 && status != 206)

@@ -14,7 +14,7 @@ namespace tovi::update {
 // list that gives the current user (and the system) alone any access; removed with
 // everything in it when the owner ends, unless kept.
 class DownloadFolder {
-public:
+  public:
     static Result<DownloadFolder> create();
     DownloadFolder(DownloadFolder&& other) noexcept;
     DownloadFolder& operator=(DownloadFolder&&) = delete;
@@ -23,7 +23,7 @@ public:
     // Left for the next start of the Client to remove (the setup still runs from it).
     void keep() { path_.clear(); }
 
-private:
+  private:
     explicit DownloadFolder(std::string path) : path_(std::move(path)) {}
     std::string path_;
 };

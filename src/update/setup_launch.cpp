@@ -23,7 +23,8 @@ Result<std::string> readHeld(HANDLE file, std::uint64_t size) {
     while (done < bytes.size()) {
         DWORD read = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        if (!ReadFile(file, bytes.data() + done, want, &read, nullptr)) return platform::lastError();
+        if (!ReadFile(file, bytes.data() + done, want, &read, nullptr))
+            return platform::lastError();
         if (read == 0) break;
         done += read;
     }
@@ -36,8 +37,9 @@ Result<std::string> readHeld(HANDLE file, std::uint64_t size) {
 Result<CheckedSetup> checkDownloadedSetup(std::string_view path, const UpdateManifest& manifest,
                                           const FileSignature& client) {
     // Read sharing only, from here until the setup has started.
-    platform::unique_handle held(CreateFileW(platform::utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    platform::unique_handle held(CreateFileW(platform::utf16(path).c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!held) return platform::lastError();
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(held.get(), &size)) return platform::lastError();
@@ -64,7 +66,8 @@ Status CheckedSetup::start() const {
         // Not in a job that allows breaking away: started as an ordinary child.
         if (!CreateProcessW(platform::utf16(path_).c_str(), line.data(), nullptr, nullptr, FALSE, 0,
                             nullptr, folder.c_str(), &startup, &process))
-            return Error{"не удалось запустить установщик обновления: " + platform::lastError().text};
+            return Error{"не удалось запустить установщик обновления: " +
+                         platform::lastError().text};
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

@@ -12,13 +12,15 @@
 
 namespace tovi::update {
 
-inline constexpr char kSetupSizeDiffers[] = "размер загруженного обновления не совпадает с объявленным";
-inline constexpr char kSetupDigestDiffers[] = "контрольная сумма загруженного обновления не совпадает";
+inline constexpr char kSetupSizeDiffers[] =
+    "размер загруженного обновления не совпадает с объявленным";
+inline constexpr char kSetupDigestDiffers[] =
+    "контрольная сумма загруженного обновления не совпадает";
 
 // A setup that passed every check, held open so that its bytes cannot change
 // before it starts (others may read it, nobody may write, rename or delete it).
 class CheckedSetup {
-public:
+  public:
     CheckedSetup(CheckedSetup&&) = default;
     CheckedSetup& operator=(CheckedSetup&&) = default;
     const std::string& path() const { return path_; }
@@ -27,7 +29,7 @@ public:
     // returns without waiting.
     Status start() const;
 
-private:
+  private:
     friend Result<CheckedSetup> checkDownloadedSetup(std::string_view, const UpdateManifest&,
                                                      const FileSignature&);
     CheckedSetup(std::string path, platform::unique_handle held)

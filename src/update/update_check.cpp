@@ -23,7 +23,8 @@ Result<UpdateManifest> fetchUpdateManifest(const std::string& publicKey) {
     return fetchUpdateManifestFrom(manifestAddress(), publicKey);
 }
 
-Result<UpdateManifest> fetchUpdateManifestFrom(const std::string& address, const std::string& publicKey) {
+Result<UpdateManifest> fetchUpdateManifestFrom(const std::string& address,
+                                               const std::string& publicKey) {
     platform::HttpGetRequest get;
     get.url = address;
     get.timeout = std::chrono::seconds(20);
@@ -32,7 +33,8 @@ Result<UpdateManifest> fetchUpdateManifestFrom(const std::string& address, const
     get.headers.push_back({"User-Agent", std::string("tovi.hub/") + settings::kClientVersion});
     const platform::HttpResponse response = platform::httpGet(get);
     if (response.outcome == platform::HttpOutcome::badAddress) return response.error;
-    if (response.outcome == platform::HttpOutcome::noResponse) return Error{kUpdateServerUnreachable};
+    if (response.outcome == platform::HttpOutcome::noResponse)
+        return Error{kUpdateServerUnreachable};
     if (response.outcome == platform::HttpOutcome::bodyUnreadable)
         return Error{"не удалось получить сведения об обновлении"};
     if (response.status < 200 || response.status > 299)

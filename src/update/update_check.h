@@ -22,6 +22,7 @@ inline constexpr char kUpdateServerUnreachable[] = "сервер обновле�
 // Downloads the signed document from manifestAddress() and reads it with the key,
 // the signature checked by the system's cryptography.
 Result<UpdateManifest> fetchUpdateManifest(const std::string& publicKey);
-Result<UpdateManifest> fetchUpdateManifestFrom(const std::string& address, const std::string& publicKey);
+Result<UpdateManifest> fetchUpdateManifestFrom(const std::string& address,
+                                               const std::string& publicKey);
 
 }  // namespace tovi::update

@@ -36,13 +36,15 @@ std::string releaseRoot(const std::string& tag, const std::string& scenario) {
 std::vector<std::filesystem::path> downloadFolders() {
     std::vector<std::filesystem::path> found;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec))
-        if (entry.path().filename().wstring().rfind(L"tovi.hub-update-", 0) == 0) found.push_back(entry.path());
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec))
+        if (entry.path().filename().wstring().rfind(L"tovi.hub-update-", 0) == 0)
+            found.push_back(entry.path());
     return found;
 }
 
 class UpdateJourney : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(gw::available()) << "run through tools/with-test-gateway.sh";
         ASSERT_TRUE(gw::trustTestCa());
@@ -127,19 +129,21 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
          "контрольная сумма загруженного обновления не совпадает"},
         {"another certificate", "release:other.exe,2.2.0",
          "установщик обновления подписан другим издателем"},
-        {"larger than announced", "release:new.exe,2.2.0,big", "сервер прислал больше, чем объявлено"},
+        {"larger than announced", "release:new.exe,2.2.0,big",
+         "сервер прислал больше, чем объявлено"},
     };
     for (const auto& r : refusals) {
         auto run = start(releaseRoot(gw::freshTag(), r.scenario));
         ASSERT_TRUE(run->ok()) << r.what;
         ASSERT_TRUE(checkAndWait(*run, offered)) << r.what << ": " << run->textOf(kUpdateText);
         click(run->control(kUpdateAction));
-        EXPECT_TRUE(waitForText(run->control(kUpdateText), std::string("Не удалось обновить: ") + r.reason,
-                                seconds(120)))
+        EXPECT_TRUE(waitForText(run->control(kUpdateText),
+                                std::string("Не удалось обновить: ") + r.reason, seconds(120)))
             << r.what << ": " << run->textOf(kUpdateText);
         EXPECT_EQ(run->textOf(kUpdateAction), "Повторить") << r.what;
         if (r.scenario == refusals[0].scenario) {
-            EXPECT_TRUE(saveScreenshot(run->window(), screenshotFolder() / "update-refused.bmp").ok());
+            EXPECT_TRUE(
+                saveScreenshot(run->window(), screenshotFolder() / "update-refused.bmp").ok());
         }
         EXPECT_EQ(run->close(seconds(20)), 0u) << r.what;
         EXPECT_EQ(installedVersion(), kOldVersion) << r.what;
@@ -151,9 +155,10 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
     // whatever the user chose: no request at all, while a manual check still works.
     profile_.setVariable("TOVIHUB_UPDATE_FIRST_CHECK_SECONDS", "1");
     {
-        testing_support::ScopedRegistryValue user(HKEY_CURRENT_USER, L"Software\\tovi.hub", L"AutoUpdate");
-        testing_support::ScopedRegistryValue policy(HKEY_LOCAL_MACHINE, L"Software\\Policies\\tovi.hub",
-                                                    L"DisableAutoUpdate");
+        testing_support::ScopedRegistryValue user(HKEY_CURRENT_USER, L"Software\\tovi.hub",
+                                                  L"AutoUpdate");
+        testing_support::ScopedRegistryValue policy(
+            HKEY_LOCAL_MACHINE, L"Software\\Policies\\tovi.hub", L"DisableAutoUpdate");
         for (const bool byPolicy : {false, true}) {
             user.setDword(byPolicy ? 1 : 0);
             if (byPolicy) policy.setDword(1);
@@ -171,7 +176,8 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
     // signature (the request seen arriving), one to a gateway that does not answer.
     for (const bool answers : {true, false}) {
         const std::string tag = gw::freshTag();
-        auto run = start(answers ? releaseRoot(tag, "release:new.exe,2.2.0,badsig") : "https://localhost:1/nothing");
+        auto run = start(answers ? releaseRoot(tag, "release:new.exe,2.2.0,badsig")
+                                 : "https://localhost:1/nothing");
         ASSERT_TRUE(run->ok());
         if (answers) {
             ASSERT_TRUE(waitUntil([&] { return !gw::received(tag).empty(); }, seconds(60)))
@@ -190,7 +196,8 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
     const std::string tag = gw::freshTag();
     auto run = start(releaseRoot(tag, "release:new.exe,2.2.0,stall"));
     ASSERT_TRUE(run->ok());
-    ASSERT_TRUE(waitForText(run->control(kUpdateText), offered, seconds(60))) << run->textOf(kUpdateText);
+    ASSERT_TRUE(waitForText(run->control(kUpdateText), offered, seconds(60)))
+        << run->textOf(kUpdateText);
     EXPECT_EQ(run->textOf(kUpdateNotes), "Тестовое обновление");
     EXPECT_EQ(run->textOf(kUpdateAction), "Обновить");
     EXPECT_TRUE(saveScreenshot(run->window(), screenshotFolder() / "update-available.bmp").ok());
@@ -217,7 +224,8 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
     int fileRequests = 0;
     bool resumed = false;
     for (const auto& r : requests) {
-        if (r["path"].get<std::string>().find("/tovihub/update/setup.exe") == std::string::npos) continue;
+        if (r["path"].get<std::string>().find("/tovihub/update/setup.exe") == std::string::npos)
+            continue;
         ++fileRequests;
         resumed = resumed || gw::header(r, "Range").rfind("bytes=", 0) == 0;
     }
@@ -226,7 +234,8 @@ TEST_F(UpdateJourney, RefusesEveryFaultThenUpdates) {
     // The new Client removes the folder the setup ran from.
     EXPECT_TRUE(waitUntil([] { return downloadFolders().empty(); }, seconds(30)));
     PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitUntil([&] { return testing::processesOf(installedClient()).empty(); }, seconds(30)));
+    EXPECT_TRUE(
+        waitUntil([&] { return testing::processesOf(installedClient()).empty(); }, seconds(30)));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The setup's download from the local test gateway: resumed, restarted, refused when
 // larger than announced; the folder it goes to; the checks before it may start.
-#include <windows.h>
-#include <aclapi.h>
+#include "update/setup_download.h"
 
+#include <windows.h>
+// After windows.h, which defines its types.
+#include <aclapi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,7 +14,6 @@
 #include "platform/files.h"
 #include "platform/sha256.h"
 #include "platform/utf16.h"
-#include "update/setup_download.h"
 #include "update/setup_launch.h"
 
 namespace tovi::update {
@@ -60,7 +61,7 @@ Download download(const std::string& scenario, std::uint64_t announced = kSize) 
 }
 
 class SetupDownloadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!gw::available()) GTEST_SKIP() << "no test gateway";
         ASSERT_TRUE(gw::trustTestCa());
@@ -138,7 +139,8 @@ TEST(DownloadFolderTest, OnlyTheUserReachesItAndItGoesWithItsOwner) {
         GetSecurityDescriptorControl(descriptor, &control, &revision);
         // Wine keeps the access list but does not report its protection.
         if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
-            EXPECT_TRUE(control & SE_DACL_PROTECTED) << "nothing inherited from the temporary folder";
+            EXPECT_TRUE(control & SE_DACL_PROTECTED)
+                << "nothing inherited from the temporary folder";
         }
         ASSERT_NE(dacl, nullptr);
         EXPECT_EQ(dacl->AceCount, 2) << "the user and the system";

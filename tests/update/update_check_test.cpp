@@ -1,12 +1,13 @@
 // The signed update information read from the local test gateway, its signature
 // checked by the system's cryptography.
+#include "update/update_check.h"
+
 #include <gtest/gtest.h>
 
 #include "../account/test_gateway.h"
 #include "core/base/base64.h"
 #include "platform/http_client.h"
 #include "update/ecdsa_verify.h"
-#include "update/update_check.h"
 
 namespace tovi::update {
 namespace {
@@ -16,7 +17,8 @@ namespace gw = testing_gateway;
 // A throwaway key and a signature openssl made (`openssl dgst -sha256 -sign`, DER
 // turned into r || s): CNG must agree with another implementation, not only with itself.
 const char kSpki[] =
-    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAE6YOhl0wyU3gc3ScVpTdkGjBjNXEoH1uD0M/2QoUPT2Uv/yO8iqGzc6y7yqSNjcmER6qJkg8lL2ont6J9dEGjsg==";
+    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAE6YOhl0wyU3gc3ScVpTdkGjBjNXEoH1uD0M/2QoUPT2Uv/"
+    "yO8iqGzc6y7yqSNjcmER6qJkg8lL2ont6J9dEGjsg==";
 const char kMessage[] = R"({"version":"2.2.0"})";
 const char kSignature[] =
     "Gm/aw0TkwG9ER4uOOH86hAUR37mAusQVkuFm0hpWmsLSHTkJQF63FIABvDBbxJ00/FrPyD6Sn4QS2iQUAVcw+g==";
@@ -46,11 +48,12 @@ TEST(EcdsaVerifyTest, AcceptsOpensslsSignatureAndNothingElse) {
         {"zero signature", key, kMessage, std::string(64, '\0')},
         {"empty key", "", kMessage, sig},
     };
-    for (const Case& c : cases) EXPECT_FALSE(verifyEcdsaP256(c.key, c.message, c.signature)) << c.what;
+    for (const Case& c : cases)
+        EXPECT_FALSE(verifyEcdsaP256(c.key, c.message, c.signature)) << c.what;
 }
 
 class UpdateCheckTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!gw::available()) GTEST_SKIP() << "no test gateway";
         ASSERT_TRUE(gw::trustTestCa());
@@ -109,7 +112,8 @@ TEST_F(UpdateCheckTest, AServerThatDoesNotAnswerIsUnreachable) {
     EXPECT_EQ(m.error().text, kUpdateServerUnreachable);
     // And one that refuses the TLS certificate.
     const auto self = fetchUpdateManifestFrom(
-        gw::root("https", gw::selfSignedPort(), gw::freshTag(), "update:2.2.0,1000") + "/tovihub/update",
+        gw::root("https", gw::selfSignedPort(), gw::freshTag(), "update:2.2.0,1000") +
+            "/tovihub/update",
         key_);
     ASSERT_FALSE(self);
     EXPECT_EQ(self.error().text, kUpdateServerUnreachable);

@@ -22,8 +22,8 @@ std::optional<unsigned long> numberPart(std::string_view s) {
 bool isIdentifier(std::string_view s) {
     if (s.empty()) return false;
     for (char c : s) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                        c == '-';
+        const bool ok =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -75,7 +75,8 @@ std::optional<ReleaseVersion> parseReleaseVersion(std::string_view text) {
     }
     const std::vector<std::string_view> parts = split(numbers, '.');
     if (parts.size() != 3) return std::nullopt;
-    const auto major = numberPart(parts[0]), minor = numberPart(parts[1]), patch = numberPart(parts[2]);
+    const auto major = numberPart(parts[0]), minor = numberPart(parts[1]),
+               patch = numberPart(parts[2]);
     if (!major || !minor || !patch) return std::nullopt;
     v.major = *major;
     v.minor = *minor;
@@ -84,8 +85,8 @@ std::optional<ReleaseVersion> parseReleaseVersion(std::string_view text) {
 }
 
 int compareReleaseVersions(const ReleaseVersion& a, const ReleaseVersion& b) {
-    for (const auto& [x, y] : {std::pair{a.major, b.major}, std::pair{a.minor, b.minor},
-                               std::pair{a.patch, b.patch}}) {
+    for (const auto& [x, y] :
+         {std::pair{a.major, b.major}, std::pair{a.minor, b.minor}, std::pair{a.patch, b.patch}}) {
         if (x != y) return x < y ? -1 : 1;
     }
     if (a.preRelease.empty() || b.preRelease.empty()) {

@@ -2,7 +2,8 @@
 
 namespace tovi {
 
-std::optional<std::string> setupSignatureRefusal(const FileSignature& client, const FileSignature& setup) {
+std::optional<std::string> setupSignatureRefusal(const FileSignature& client,
+                                                 const FileSignature& setup) {
     if (setup.verdict == SignatureVerdict::invalid) return std::string(kSetupSignatureBroken);
     // A Client whose own signature does not hold any more still names its publisher.
     if (client.verdict == SignatureVerdict::none) return std::nullopt;

@@ -31,6 +31,7 @@ inline constexpr char kSetupOtherPublisher[] = "установщик обнов�
 // setup validly signed by its own publisher. An unsigned Client (a development
 // build) has no publisher to compare with: it runs an unsigned setup, whose bytes
 // the signed manifest's SHA-256 already fixes, but never one whose signature is broken.
-std::optional<std::string> setupSignatureRefusal(const FileSignature& client, const FileSignature& setup);
+std::optional<std::string> setupSignatureRefusal(const FileSignature& client,
+                                                 const FileSignature& setup);
 
 }  // namespace tovi

@@ -17,7 +17,9 @@ constexpr unsigned char kP256SpkiPrefix[] = {0x30, 0x59, 0x30, 0x13, 0x06, 0x07,
                                              0xce, 0x3d, 0x02, 0x01, 0x06, 0x08, 0x2a, 0x86, 0x48,
                                              0xce, 0x3d, 0x03, 0x01, 0x07, 0x03, 0x42, 0x00, 0x04};
 
-Error unreadable() { return Error{kUpdateUnreadable}; }
+Error unreadable() {
+    return Error{kUpdateUnreadable};
+}
 
 const std::string* textMember(const JsonValue& object, std::string_view name) {
     const JsonValue* v = object.find(name);

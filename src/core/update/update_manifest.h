@@ -46,16 +46,17 @@ using SignatureCheck = std::function<bool(std::string_view publicKey, std::strin
 
 struct UpdateManifest {
     ReleaseVersion version;
-    std::string url;       // https, absolute
+    std::string url;  // https, absolute
     std::uint64_t size = 0;
-    std::string sha256;    // 64 lower-case hex digits
-    std::string notes;     // trimmed, cut to kMaxUpdateNotesBytes
+    std::string sha256;  // 64 lower-case hex digits
+    std::string notes;   // trimmed, cut to kMaxUpdateNotesBytes
 };
 
 // The texts a refused document gives; each begins with a lower-case letter and is
 // shown after "Не удалось проверить обновления: ".
 inline constexpr char kUpdateUnreadable[] = "сервер обновлений вернул неизвестный формат ответа";
-inline constexpr char kUpdateBadSignature[] = "сведения об обновлении не подписаны издателем tovi.hub";
+inline constexpr char kUpdateBadSignature[] =
+    "сведения об обновлении не подписаны издателем tovi.hub";
 inline constexpr char kUpdateNotHttps[] = "адрес загрузки обновления не защищён (не https)";
 
 // Reads the served document: the envelope, then the signature over the manifest's

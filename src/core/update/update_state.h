@@ -19,8 +19,8 @@ enum class UpdatePhase {
     available,    // a newer version is offered; its button updates
     downloading,
     verifying,
-    installing,   // the setup runs; the Client closes
-    failed,       // the update failed; the installed Client is as it was; its button tries again
+    installing,  // the setup runs; the Client closes
+    failed,      // the update failed; the installed Client is as it was; its button tries again
 };
 
 struct UpdateState {

@@ -19,8 +19,8 @@ TEST(Base64Test, RoundTripsEveryLengthAndByte) {
 
 // One spelling per byte sequence: a signed document cannot be re-spelt.
 TEST(Base64Test, RefusesEveryOtherSpelling) {
-    for (const char* text : {"QQ", "QQ=", "QR==", "QUI=x", "QUJ=", "Q===", "=QQQ", "QQ==QQ==",
-                             "QU I=", "QUI\n", "QUI-", "QUI_", "QQ=A"}) {
+    for (const char* text : {"QQ", "QQ=", "QR==", "QUI=x", "QUJ=", "Q===", "=QQQ",
+                             "QQ==QQ==", "QU I=", "QUI\n", "QUI-", "QUI_", "QQ=A"}) {
         EXPECT_FALSE(decodeBase64(text).has_value()) << text;
     }
     EXPECT_EQ(decodeBase64(""), std::string());

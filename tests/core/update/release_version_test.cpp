@@ -43,7 +43,7 @@ TEST(ReleaseVersionTest, OrdersVersions) {
         {"1.0.0-alpha.beta", "1.0.0-beta"},
         {"1.0.0-beta.2", "1.0.0-beta.11"},
         {"1.0.0-rc.1", "1.0.0-rc.99999999999999999999999"},  // long digit runs
-        {"1.0.0-RC", "1.0.0-rc"},                              // bytes: capitals first
+        {"1.0.0-RC", "1.0.0-rc"},                            // bytes: capitals first
     };
     for (const OrderCase& c : cases) {
         const auto a = parseReleaseVersion(c.older), b = parseReleaseVersion(c.newer);
@@ -53,7 +53,9 @@ TEST(ReleaseVersionTest, OrdersVersions) {
         EXPECT_EQ(compareReleaseVersions(*a, *a), 0) << c.older;
     }
     // Build metadata takes no part.
-    EXPECT_EQ(compareReleaseVersions(*parseReleaseVersion("2.2.0+a"), *parseReleaseVersion("2.2.0+b")), 0);
+    EXPECT_EQ(
+        compareReleaseVersions(*parseReleaseVersion("2.2.0+a"), *parseReleaseVersion("2.2.0+b")),
+        0);
 }
 
 }  // namespace

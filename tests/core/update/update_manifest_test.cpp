@@ -50,7 +50,8 @@ std::string envelope(std::string_view manifest, std::string_view signature) {
 
 TEST(UpdateManifestTest, ReadsASignedManifest) {
     Verifier v;
-    const auto m = readSignedUpdate(envelope(kManifest, fakeSign(kKey, kManifest)), kKey, v.check());
+    const auto m =
+        readSignedUpdate(envelope(kManifest, fakeSign(kKey, kManifest)), kKey, v.check());
     ASSERT_TRUE(m) << m.error().text;
     EXPECT_EQ(m->version.text, "2.2.0");
     EXPECT_EQ(m->url, "https://downloads.example/tovi.hub-setup.exe");
@@ -150,7 +151,8 @@ TEST(UpdateManifestTest, RefusesASignedManifestItCannotUse) {
         {with("\"2.2.0\"", url, "-5", h, "\"\""), kUpdateUnreadable},
         {with("\"2.2.0\"", url, "1.5", h, "\"\""), kUpdateUnreadable},
         {with("\"2.2.0\"", url, "\"100\"", h, "\"\""), kUpdateUnreadable},
-        {with("\"2.2.0\"", url, std::to_string(kMaxUpdateSetupBytes + 1), h, "\"\""), kUpdateUnreadable},
+        {with("\"2.2.0\"", url, std::to_string(kMaxUpdateSetupBytes + 1), h, "\"\""),
+         kUpdateUnreadable},
         {with("\"2.2.0\"", url, "1", "\"abc\"", "\"\""), kUpdateUnreadable},
         {with("\"2.2.0\"", url, "1", std::string("\"") + std::string(63, 'a') + "g\"", "\"\""),
          kUpdateUnreadable},
@@ -158,12 +160,13 @@ TEST(UpdateManifestTest, RefusesASignedManifestItCannotUse) {
     };
     for (const auto& [manifest, error] : cases) {
         Verifier v;
-        const auto m = readSignedUpdate(envelope(manifest, fakeSign(kKey, manifest)), kKey, v.check());
+        const auto m =
+            readSignedUpdate(envelope(manifest, fakeSign(kKey, manifest)), kKey, v.check());
         ASSERT_FALSE(m) << manifest;
         EXPECT_EQ(m.error().text, error) << manifest;
     }
-    const auto largest = readUpdateManifest(
-        with("\"2.2.0\"", url, std::to_string(kMaxUpdateSetupBytes), h, "\"\""));
+    const auto largest =
+        readUpdateManifest(with("\"2.2.0\"", url, std::to_string(kMaxUpdateSetupBytes), h, "\"\""));
     EXPECT_TRUE(largest) << "the largest size believed";
 }
 
@@ -202,7 +205,8 @@ TEST(UpdateManifestTest, ReadsTheBuildsPublicKey) {
         // The same point compressed.
         "MDkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDIgAC6YOhl0wyU3gc3ScVpTdkGjBjNXEoH1uD0M/2QoUPT2U=",
         // A P-384 key.
-        "MHYwEAYHKoZIzj0CAQYFK4EEACIDYgAE6mEeNttJLtw3cPi/6g2JJB3HdH/k0uBnPhcI8OeYG+e3NWpuzXq8PTtet4Eg"
+        "MHYwEAYHKoZIzj0CAQYFK4EEACIDYgAE6mEeNttJLtw3cPi/6g2JJB3HdH/"
+        "k0uBnPhcI8OeYG+e3NWpuzXq8PTtet4Eg"
         "ig/MNSN6qWLbOzNjkt53dRXFq94wx73I2FDoa/gmN1uKN/fhb2zX3apL9zt+9HDfh0Cb",
         "-----BEGIN PUBLIC KEY-----",
     };

@@ -83,13 +83,17 @@ TEST(UpdateStateTest, TheBandSaysEachStep) {
         {UpdatePhase::none, 0, "", {}},
         {UpdatePhase::checking, 0, "", {true, "Проверяю обновления…", "", ""}},
         {UpdatePhase::upToDate, 0, "", {true, "Установлена последняя версия 2.1.0", "", ""}},
-        {UpdatePhase::checkFailed, 0, "нет соединения с сервером",
+        {UpdatePhase::checkFailed,
+         0,
+         "нет соединения с сервером",
          {true, "Не удалось проверить обновления: нет соединения с сервером", "", "Повторить"}},
         {UpdatePhase::available, 0, "", {true, "Доступна версия 2.2.0", "Новое", "Обновить"}},
         {UpdatePhase::downloading, 45, "", {true, "Загружаю обновление… 45 %", "", ""}},
         {UpdatePhase::verifying, 100, "", {true, "Проверяю загруженное обновление…", "", ""}},
         {UpdatePhase::installing, 100, "", {true, "Устанавливаю версию 2.2.0…", "", ""}},
-        {UpdatePhase::failed, 0, "контрольная сумма не совпадает",
+        {UpdatePhase::failed,
+         0,
+         "контрольная сумма не совпадает",
          {true, "Не удалось обновить: контрольная сумма не совпадает", "", "Повторить"}},
     };
     for (const Case& c : cases) {
@@ -129,9 +133,8 @@ TEST(UpdateStateTest, ThePolicyWinsOverTheUsersChoice) {
         bool enabled;
     };
     const Case cases[] = {
-        {{}, {}, true},   {0u, {}, false}, {1u, {}, true},  {5u, {}, true},
-        {{}, 1u, false},  {1u, 1u, false}, {1u, 0u, true},  {0u, 0u, false},
-        {{}, 2u, true},
+        {{}, {}, true},  {0u, {}, false}, {1u, {}, true},  {5u, {}, true}, {{}, 1u, false},
+        {1u, 1u, false}, {1u, 0u, true},  {0u, 0u, false}, {{}, 2u, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(automaticChecksEnabled(c.user, c.policy), c.enabled)

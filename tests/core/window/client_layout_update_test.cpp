@@ -15,7 +15,8 @@ bool inside(const Box& b, const Edges& e) {
 }
 
 bool overlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 // At every scale, with and without notes and with and without the account warning:
@@ -50,7 +51,8 @@ TEST(ClientLayoutUpdateTest, TheUpdateBandStandsAboveTheWarning) {
                     EXPECT_FALSE(overlap(shown.updateText, shown.updateAction)) << where;
                     if (notes) {
                         EXPECT_TRUE(inside(shown.updateNotes, band)) << where;
-                        EXPECT_GE(shown.updateNotes.y, shown.updateAction.y + shown.updateAction.height)
+                        EXPECT_GE(shown.updateNotes.y,
+                                  shown.updateAction.y + shown.updateAction.height)
                             << where;
                     } else {
                         EXPECT_EQ(shown.updateNotes, Box{}) << where;
