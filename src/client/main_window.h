@@ -163,6 +163,8 @@ class MainWindow {
     void startConnectKey();
     void startRefreshStatus(const std::string& key);
     void applyStatus(const std::optional<keyStatusResponse>& record, const std::string& key);
+    // The gateway's answer about a key noted, and the rows that send it stated again.
+    void noteKeyAnswer(const std::string& key, const KeyAnswer& answer);
     void showStateLine(std::string_view text, bool isError);
     // The line under the state: the account and the key, fitted to its width.
     void setKeyDetail(std::string_view text);
@@ -214,6 +216,8 @@ class MainWindow {
     // offers to connect them again, and the offer's button does it for all at once.
     void createKeyUpdateButton();
     void placeKeyUpdateButton(const ClientLayout& layout);
+    // The free connected rows whose agent sends another key than the stored one.
+    std::vector<std::string> rowsHoldingAnotherKey() const;
     // The offer made again for the rows as they are now; withdrawn when none is left.
     void refreshKeyUpdateOffer();
     void withdrawKeyUpdateOffer();
