@@ -2,12 +2,17 @@
 """A stand-in for the gateway (its status and models endpoints), on loopback only.
 
 Development (`make run`):
-    dev_gateway.py --dev [--port 8787] [--key KEY ...] [--state DIR]
+    dev_gateway.py --dev [--port 8787] [--key KEY ...] [--state DIR] [--record FILE]
   GET /tovihub/status answers a demo account for an accepted key and 401 otherwise.
   GET /v1/models lists the models the agents use, in the OpenAI list form, for an
   accepted key sent either as "Authorization: Bearer KEY" or, as the Anthropic form,
   as "x-api-key: KEY" with "anthropic-version"; otherwise 401 with an OpenAI-style
-  error object. Both print one line per request. Port 0 takes a free port; with
+  error object. POST /v1/messages (Anthropic Messages), /v1/responses (OpenAI Responses)
+  and /v1/chat/completions (Chat Completions) answer a short reply, as one object or as
+  a stream when the request says "stream": true, for an accepted key in the same two
+  forms; a refusal comes in that interface's error form. All print one line per
+  request; with --record FILE each model request is also appended to FILE as a JSON
+  line (path, key headers, model, stream, status). Port 0 takes a free port; with
   --state the port is written to DIR/ports (TOVI_GATEWAY_HTTP=...) once the gateway
   listens.
 
@@ -36,6 +41,8 @@ import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+import gateway_replies
 
 STATUS_PATH = "/tovihub/status"
 FULL_REPLY = {
@@ -133,6 +140,14 @@ ports = {}
 ca_der = b""
 dev_keys = set()
 sequence_steps = {}  # (tag, sequence) -> how many of its answers were given
+record_path = None  # --record: one JSON line per model request
+
+
+def record_request(entry):
+    if not record_path:
+        return
+    with log_lock, open(record_path, "a", encoding="utf-8") as f:
+        f.write(json.dumps(entry, ensure_ascii=False) + "\n")
 
 
 def json_bytes(value):
@@ -222,8 +237,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(401, json_bytes(auth_error("ключ доступа не найден или отключён")))
         return self.reply(200, json_bytes(model_list()))
 
-    def dev_models(self):
-        """The list for a key in either of the two forms the agents send it in."""
+    def dev_key(self):
+        """The key in either of the two forms the agents send it in: (key, form, error)."""
         auth = self.headers.get("Authorization", "")
         bearer = auth[len("Bearer "):] if auth.startswith("Bearer ") else None
         api_key = self.headers.get("x-api-key")
@@ -242,11 +257,75 @@ class Handler(BaseHTTPRequestHandler):
             error = "ключ доступа не найден или отключён"
         else:
             error = None
+        return key, form, error
+
+    def dev_models(self):
+        """The list for a key in either of the two forms the agents send it in."""
+        key, form, error = self.dev_key()
         print(f"dev gateway: GET {MODELS_PATH} {form} {shown_key(key)} -> "
               f"{401 if error else 200}", flush=True)
         if error:
             return self.reply(401, json_bytes(auth_error(error)))
         return self.reply(200, json_bytes(model_list()))
+
+    def request_body(self):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            body = b""
+            while True:
+                size = int(self.rfile.readline().split(b";")[0].strip() or b"0", 16)
+                if size == 0:
+                    while self.rfile.readline().strip():
+                        pass  # trailers up to the empty line
+                    return body
+                body += self.rfile.read(size)
+                self.rfile.readline()
+        return self.rfile.read(int(self.headers.get("Content-Length") or 0))
+
+    def do_POST(self):
+        path = self.path.partition("?")[0]  # Claude Code adds "?beta=true"
+        body = self.request_body()
+        if path not in gateway_replies.INTERFACES:
+            # A root of the window tests' form (http://localhost:PORT/<tag>/<scenario>):
+            # agents the Client connected there ask below it.
+            below = "/" + path.split("/", 3)[-1] if path.count("/") >= 3 else path
+            path = below if below in gateway_replies.INTERFACES else path
+        if path not in gateway_replies.INTERFACES:
+            return self.reply(404, json_bytes({"message": "нет такого пути"}))
+        self.dev_model_reply(path, body)
+
+    def dev_model_reply(self, path, body):
+        """A short answer, plain or as a stream as the request asks, for an accepted key;
+        every request is recorded with the key headers it carried and the model it named."""
+        answer, error_form = gateway_replies.INTERFACES[path]
+        key, form, error = self.dev_key()
+        try:
+            request = json.loads(body)
+        except ValueError:
+            request = None
+        model = request.get("model") if isinstance(request, dict) else None
+        stream = isinstance(request, dict) and request.get("stream") is True
+        code = 401 if error else 200
+        if not error and not (isinstance(model, str) and model):
+            code, error = 400, "в запросе нет модели"
+        record_request({
+            "method": "POST", "path": path, "form": form,
+            "authorization": self.headers.get("Authorization"),
+            "x-api-key": self.headers.get("x-api-key"),
+            "model": model, "stream": stream, "status": code,
+        })
+        print(f"dev gateway: POST {path} {form} {shown_key(key)} model {model} "
+              f"{'stream' if stream else 'plain'} -> {code}", flush=True)
+        if error:
+            kind = "authentication_error" if code == 401 else "invalid_request_error"
+            if error_form == "anthropic":
+                failure = {"type": "error", "error": {"type": kind, "message": error}}
+            else:
+                failure = {"error": {"message": error, "type": kind,
+                                     "code": "invalid_api_key" if code == 401 else None}}
+            return self.reply(code, json_bytes(failure))
+        content_type, reply = answer(model, stream)
+        return self.reply(code, reply, content_type,
+                          [("Cache-Control", "no-cache")] if stream else ())
 
     def scenario(self, name, tag, scheme, host, endpoint=STATUS_PATH):
         here = "/" + tag
@@ -370,6 +449,10 @@ class Server(ThreadingHTTPServer):
         pass  # refused handshakes and clients that hang up are part of the tests
 
 
+class Server6(Server):
+    address_family = socket.AF_INET6
+
+
 def openssl(*args):
     subprocess.run(["openssl", *args], check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
@@ -449,12 +532,19 @@ def write_ports(state, text):
 
 
 def run_dev_mode(args):
+    global record_path
     dev_keys.update(args.key or ["tovi-dev-key-0001"])
+    record_path = args.record
     try:
         server = Server(("127.0.0.1", args.port), "http")
     except OSError as e:
         sys.exit(f"dev gateway: cannot listen on port {args.port}: {e.strerror}")
     port = server.server_address[1]
+    try:
+        # "localhost" may lead a client to ::1 first.
+        serve(Server6(("::1", port), "http-ipv6"))
+    except OSError:
+        pass  # no IPv6 loopback here: 127.0.0.1 alone
     print(f"dev gateway on http://localhost:{port}; accepted keys: "
           + ", ".join(sorted(dev_keys)), flush=True)
     if args.state:
@@ -471,6 +561,7 @@ def main():
     parser.add_argument("--key", action="append")
     parser.add_argument("--state")
     parser.add_argument("--certs")
+    parser.add_argument("--record")
     args = parser.parse_args()
     if args.test:
         if not args.state:

@@ -114,6 +114,21 @@ TEST_F(ClientAgentsTest, ConnectsClaudeCodeCodexAndHermes) {
     const std::string hermes = readText(profile_.localAppData() / "hermes" / "config.yaml");
     EXPECT_NE(hermes.find("localhost"), std::string::npos) << hermes;
     EXPECT_EQ(text(status(kHermes)), "Подключено  ·  Hermes 1.0");
+
+    // The real Claude Code and Codex are run on this profile as the Client left it
+    // (tests/real_agents): the home folder, and the variable Codex reads.
+    const std::filesystem::path left = buildFolder() / "agent-profiles" / "client-connected";
+    std::error_code ec;
+    std::filesystem::remove_all(left, ec);
+    std::filesystem::create_directories(left, ec);
+    std::filesystem::copy(profile_.home(), left / "home",
+                          std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::ofstream(left / "client.json", std::ios::binary)
+        << nlohmann::json{{"key", kDevKey},
+                          {"TOVIHUB_API_KEY",
+                           userEnvironmentValue(L"TOVIHUB_API_KEY").value_or("")}}
+               .dump();
 }
 
 TEST_F(ClientAgentsTest, InstallsAndLaunches) {
