@@ -22,6 +22,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -34,6 +35,9 @@ PRODUCT_FACTS = os.path.join(ROOT, "src", "core", "base", "product_facts.h")
 ANSWER = "Hello from tovi.hub"
 KEY = "tovi-agents-test-7Qm4-Xr2p-9Lk8"
 TIME_LIMIT = 180  # seconds for one agent run; OpenClaw's first start takes about 30
+# A case where the agent must not reach the gateway: an agent that keeps trying its
+# vendor's own servers instead (Codex 0.145 does, for minutes) has shown that by then.
+TIME_LIMIT_NOT_REACHING = 60
 
 AGENTS = {
     "claude": {
@@ -51,7 +55,9 @@ AGENTS = {
     },
     "openclaw": {
         "package": "openclaw",
-        "command": ["openclaw", "agent", "--local", "--message", "hi"],
+        # Versions before 2026.9 want the session named.
+        "command": ["openclaw", "agent", "--local", "--session-id", "tovihub-test", "--message",
+                    "hi"],
         "key_headers": ("authorization",),
         "path": "/v1/chat/completions",
     },
@@ -411,23 +417,29 @@ def run_agent(case, facts, install, work, home, cwd, key, case_env, record):
                                     "/usr/bin", "/bin"])}
     env.update(case_env)
     seen = len(recorded(record, 0))
+    reaches = case.get("reaches", True)
+    limit = TIME_LIMIT if reaches else TIME_LIMIT_NOT_REACHING
     started = time.monotonic()
+    # A session of its own, so that a run over its time ends with everything it started.
+    agent = subprocess.Popen(facts["command"], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             start_new_session=True)
     try:
-        done = subprocess.run(facts["command"], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, timeout=TIME_LIMIT)
-        rc, output = done.returncode, done.stdout + done.stderr
-    except subprocess.TimeoutExpired as late:
+        output, _ = agent.communicate(timeout=limit)
+        rc = agent.returncode
+    except subprocess.TimeoutExpired:
+        os.killpg(agent.pid, signal.SIGKILL)
+        output, _ = agent.communicate()
         rc = "timeout"
-        output = (late.stdout or b"").decode(errors="replace") + (
-            late.stderr or b"").decode(errors="replace")
+    output = output.decode("utf-8", errors="replace")
     seconds = time.monotonic() - started
     with open(os.path.join(work, case["name"] + ".output"), "w", encoding="utf-8") as f:
         f.write(output)
     model = case.get("model", None if case["agent"] == "claude" else gateway_model())
     requests = recorded(record, seen)
     faults = judge(case, facts, model, key, rc, output, requests)
-    if rc == "timeout":
-        faults.insert(0, f"did not finish in {TIME_LIMIT} s")
+    if rc == "timeout" and reaches:
+        faults.insert(0, f"did not finish in {limit} s")
     return faults, seconds, requests
 
 
@@ -472,6 +484,8 @@ def main():
                         help="the newest published versions instead of the lock file's")
     parser.add_argument("--oldest", action="store_true",
                         help="the oldest versions we support (oldest.json) instead")
+    parser.add_argument("--no-install", action="store_true",
+                        help="run on what the install folder holds, as it is")
     parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     args.writers = os.path.abspath(args.writers)
@@ -489,7 +503,9 @@ def main():
         fail(f"no writers program at {args.writers}")
     if os.geteuid() != 0 or not shutil.which("unshare"):
         fail("the agents run in a network namespace of their own: run as root, with unshare")
-    if args.latest or args.oldest:
+    if args.no_install:
+        pass
+    elif args.latest or args.oldest:
         named = {}
         if args.oldest:
             with open(os.path.join(HERE, "oldest.json")) as f:
