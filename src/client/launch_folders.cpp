@@ -9,7 +9,9 @@
 #include "client/window_text.h"
 #include "core/programs/recent_folders.h"
 #include "core/window/launch_folder_texts.h"
+#include "core/base/text.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/folder_entries.h"
 #include "platform/folder_picker.h"
 #include "platform/utf16.h"
@@ -18,15 +20,17 @@ namespace tovi::client {
 
 namespace {
 
-// A development or test run answers the folder picker itself: TOVIHUB_DEV_MODE=1
-// and TOVIHUB_DEV_PICKED_FOLDER=<folder> (empty: «Отмена»), so that the window
-// tests need not drive the system's dialog. Nothing otherwise.
+// A development or test run may answer the folder picker from a file instead of
+// showing it, so that the window tests need not drive the system's dialog:
+// TOVIHUB_DEV_MODE=1 and TOVIHUB_DEV_FOLDER_ANSWER=<file>. The file's text is the
+// folder chosen; a missing or empty file is «Отмена». Nothing otherwise.
 std::optional<std::optional<std::string>> developerPickerAnswer() {
     if (platform::getEnv("TOVIHUB_DEV_MODE") != "1") return std::nullopt;
-    const std::optional<std::string> answer = platform::lookupEnv("TOVIHUB_DEV_PICKED_FOLDER");
-    if (!answer) return std::nullopt;
-    if (answer->empty()) return std::optional<std::string>();
-    return std::optional<std::string>(*answer);
+    const std::string file = platform::getEnv("TOVIHUB_DEV_FOLDER_ANSWER");
+    if (file.empty()) return std::nullopt;
+    Result<std::string> answer = platform::readFile(file);
+    if (!answer || trimSpace(*answer).empty()) return std::optional<std::string>();
+    return std::optional<std::string>(trimSpace(*answer));
 }
 
 }  // namespace

@@ -129,6 +129,11 @@ HWND waitForPopupMenu(DWORD processId, milliseconds timeout = kDefaultWait);
 bool chooseMenuItem(DWORD processId, int index, milliseconds timeout = kDefaultWait);
 bool dismissMenu(DWORD processId, milliseconds timeout = kDefaultWait);
 
+// Files dropped on a window of another process at a point of its client area, as
+// Explorer's drag and drop delivers them (WM_DROPFILES). The drop's memory is made
+// inside that process, where the window's DragQueryFile reads it and DragFinish frees it.
+bool dropFiles(HWND window, POINT clientPoint, const std::vector<std::filesystem::path>& files);
+
 // Message boxes (dialog class #32770) of the process with this caption.
 HWND waitForMessageBox(DWORD processId, std::string_view caption, milliseconds timeout = kDefaultWait);
 std::string messageBoxText(HWND box);
@@ -144,6 +149,9 @@ struct Picture {
 };
 Result<Picture> captureScreenArea(const RECT& screenArea);
 
+// Saves what the screen shows in an area as a 24-bit BMP, once the picture has
+// settled (several captures in a row agree; at most 5 s).
+Status saveScreenArea(const RECT& screenArea, const std::filesystem::path& file);
 // Saves what the window shows on the screen (its whole rectangle) as a 24-bit BMP,
 // once the picture has settled (several captures in a row agree; at most 5 s).
 Status saveScreenshot(HWND window, const std::filesystem::path& file);

@@ -1,0 +1,218 @@
+// Starting a command-line agent where the user works, driven as a user does: the
+// first «Запустить» asks for the folder (answered through the development build's
+// TOVIHUB_DEV_FOLDER_ANSWER file), later ones use the last folder, the row menu's
+// «Запустить в папке…» and recent folders, a folder gone from disk, folders and
+// files dropped on a row, Windows Terminal present, and «Открыть папку настроек».
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "../support/scoped_registry_value.h"
+#include "client_fixture.h"
+#include "platform/registry_list.h"
+
+namespace tovi::uitest {
+namespace {
+
+using std::chrono::seconds;
+
+// The row menu of a command-line agent, after the five items every row has: a
+// separator, «Запустить в папке…», the recent folders newest first, a separator,
+// «Открыть папку настроек».
+constexpr int kMenuLaunchInFolder = kMenuCheck + 1;
+constexpr int kMenuFirstRecent = kMenuLaunchInFolder + 1;
+int settingsItem(int recentFolders) { return kMenuFirstRecent + recentFolders; }
+
+std::vector<std::string> storedFolders(const char* agentID) {
+    auto stored = platform::registryList(HKEY_CURRENT_USER, "Software\\tovi.hub",
+                                         std::string("RecentFolders.") + agentID);
+    return stored ? *stored : std::vector<std::string>{};
+}
+
+class ClientLaunchFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        profile_.onPath({"codex", "claude", "npm"});
+        profile_.configureStandin("codex", {{"--version", {{"stdout", "codex-cli 0.50.0\n"}}}});
+        profile_.configureStandin("claude", {{"--version", {{"stdout", "2.0.0 (Claude Code)\n"}}}});
+        answerFile_ = profile_.home().parent_path() / "folder-answer.txt";
+        profile_.setVariable("TOVIHUB_DEV_FOLDER_ANSWER", pathText(answerFile_));
+    }
+    void start() {
+        run_.emplace(profile_);
+        ASSERT_TRUE(run_->ok());
+        ASSERT_TRUE(run_->waitForDetection());
+    }
+    void TearDown() override {
+        if (run_ && run_->window()) run_->close(seconds(30));
+    }
+    ClientRun& run() { return *run_; }
+
+    // A folder below the profile's root, made on disk.
+    std::filesystem::path folder(const std::wstring& name) {
+        const auto made = profile_.home().parent_path() / name;
+        std::filesystem::create_directories(made);
+        return made;
+    }
+    // What the folder picker answers next: a folder, or «Отмена» for none.
+    void answerPicker(const std::optional<std::filesystem::path>& chosen) {
+        std::ofstream(answerFile_, std::ios::binary | std::ios::trunc)
+            << (chosen ? pathText(*chosen) : std::string());
+    }
+    bool waitForActivity(const std::string& expected) {
+        const bool ok = waitForText(run().control(kActivity), expected, seconds(30));
+        if (!ok) ADD_FAILURE() << "activity: " << run().textOf(kActivity) << ", expected " << expected;
+        return ok;
+    }
+    // The runs of an agent stand-in that were launches (no arguments; a version
+    // probe has some).
+    std::vector<nlohmann::json> launchRuns(const std::string& name) {
+        std::vector<nlohmann::json> out;
+        for (const auto& r : profile_.runsOf(name)) {
+            if (r["args"].empty()) out.push_back(r);
+        }
+        return out;
+    }
+    size_t launchesOf(const std::string& name) { return launchRuns(name).size(); }
+    // Opens the row's menu once the row is free again (the launch before it ended).
+    void openMenu(size_t agent) {
+        ASSERT_TRUE(waitUntil([&] { return isEnabled(run().row(agent, kRowMore)); }, seconds(30)));
+        click(run().row(agent, kRowMore));
+    }
+    // The working folders of the launches so far, in order, once count are there.
+    std::vector<std::filesystem::path> foldersOf(const std::string& name, size_t count) {
+        waitUntil([&] { return launchesOf(name) >= count; }, seconds(10));
+        std::vector<std::filesystem::path> out;
+        for (const auto& r : launchRuns(name)) out.push_back(platform::utf16(r["cwd"].get<std::string>()));
+        return out;
+    }
+    // The point in the middle of a control, in the window's client coordinates.
+    POINT middleOf(HWND control) {
+        const RECT r = windowRect(control);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(run().window(), &p);
+        return p;
+    }
+
+    ClientProfile profile_;
+    std::optional<ClientRun> run_;
+    std::filesystem::path answerFile_;
+    testing_support::ScopedRegistryValue codexFolders_{HKEY_CURRENT_USER, L"Software\\tovi.hub",
+                                                       L"RecentFolders.codex-cli"};
+    testing_support::ScopedRegistryValue claudeFolders_{HKEY_CURRENT_USER, L"Software\\tovi.hub",
+                                                        L"RecentFolders.claude"};
+};
+
+TEST_F(ClientLaunchFolderTest, AsksOnceThenStartsInTheLastFolderAndOffersTheRecentOnes) {
+    const auto site = folder(L"сайт; (1) & 100%");
+    const auto api = folder(L"api");
+    start();
+
+    // «Отмена» starts nothing.
+    answerPicker(std::nullopt);
+    click(run().row(kCodexCli, kRowLaunch));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(launchesOf("codex"), 0u);
+    EXPECT_TRUE(storedFolders("codex-cli").empty());
+
+    answerPicker(site);
+    click(run().row(kCodexCli, kRowLaunch));
+    ASSERT_TRUE(waitForActivity("Codex CLI запущен"));
+    EXPECT_EQ(foldersOf("codex", 1), std::vector<std::filesystem::path>{site});
+    EXPECT_EQ(storedFolders("codex-cli"), std::vector<std::string>{pathText(site)});
+
+    // Later presses are not asked: the last folder.
+    answerPicker(api);
+    ASSERT_TRUE(waitUntil([&] { return isEnabled(run().row(kCodexCli, kRowLaunch)); }, seconds(30)));
+    click(run().row(kCodexCli, kRowLaunch));
+    ASSERT_TRUE(waitUntil([&] { return launchesOf("codex") == 2; }));
+    EXPECT_EQ(foldersOf("codex", 2).back(), site);
+
+    // «Запустить в папке…» asks again.
+    ASSERT_NO_FATAL_FAILURE(openMenu(kCodexCli));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuLaunchInFolder));
+    ASSERT_TRUE(waitUntil([&] { return launchesOf("codex") == 3; }));
+    EXPECT_EQ(foldersOf("codex", 3).back(), api);
+    EXPECT_EQ(storedFolders("codex-cli"), (std::vector<std::string>{pathText(api), pathText(site)}));
+
+    // A recent folder of the menu: the second, the older one.
+    ASSERT_NO_FATAL_FAILURE(openMenu(kCodexCli));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuFirstRecent + 1));
+    ASSERT_TRUE(waitUntil([&] { return launchesOf("codex") == 4; }));
+    EXPECT_EQ(foldersOf("codex", 4).back(), site);
+    EXPECT_EQ(storedFolders("codex-cli"), (std::vector<std::string>{pathText(site), pathText(api)}));
+    // Each agent has its own folders.
+    EXPECT_TRUE(storedFolders("claude").empty());
+
+    // A recent folder removed on disk leaves the list, and nothing starts.
+    std::filesystem::remove(api);
+    ASSERT_NO_FATAL_FAILURE(openMenu(kCodexCli));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), kMenuFirstRecent + 1));
+    ASSERT_TRUE(waitForActivity("Папка не найдена: " + pathText(api)));
+    EXPECT_EQ(storedFolders("codex-cli"), std::vector<std::string>{pathText(site)});
+    EXPECT_EQ(launchesOf("codex"), 4u);
+}
+
+TEST_F(ClientLaunchFolderTest, AFolderOrAFileDroppedOnARowStartsItsAgentThere) {
+    const auto site = folder(L"сайт & co");
+    const auto docs = folder(L"docs");
+    const auto readme = docs / L"README.md";
+    std::ofstream(readme) << "x";
+    start();
+
+    ASSERT_TRUE(dropFiles(run().window(), middleOf(run().row(kCodexCli, kRowStatus)), {site}));
+    ASSERT_TRUE(waitForActivity("Codex CLI запущен"));
+    EXPECT_EQ(foldersOf("codex", 1), std::vector<std::filesystem::path>{site});
+    EXPECT_EQ(storedFolders("codex-cli"), std::vector<std::string>{pathText(site)});
+
+    // A file stands for its folder; Claude Code's batch file runs there through cmd.exe.
+    ASSERT_TRUE(dropFiles(run().window(), middleOf(run().row(kClaudeCode, kRowName)), {readme}));
+    ASSERT_TRUE(waitForActivity("Claude Code запущен"));
+    EXPECT_EQ(foldersOf("claude", 1), std::vector<std::filesystem::path>{docs});
+
+    // Beside the rows, or on a desktop agent's row, a drop starts nothing.
+    ASSERT_TRUE(dropFiles(run().window(), middleOf(run().control(kKeyEdit)), {site}));
+    ASSERT_TRUE(dropFiles(run().window(), middleOf(run().row(kChatGpt, kRowStatus)), {site}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(launchesOf("codex"), 1u);
+    EXPECT_EQ(launchesOf("claude"), 1u);
+}
+
+TEST_F(ClientLaunchFolderTest, WithWindowsTerminalTheAgentOpensInANewWindowOfIt) {
+    profile_.onPath({"codex", "claude", "npm", "wt"});
+    const auto site = folder(L"сайт; (1)");
+    answerPicker(site);
+    start();
+    click(run().row(kCodexCli, kRowLaunch));
+    ASSERT_TRUE(waitForActivity("Codex CLI запущен"));
+    ASSERT_TRUE(waitUntil([&] { return !profile_.runsOf("wt").empty(); }));
+    const nlohmann::json wt = profile_.runsOf("wt").front();
+    const auto args = wt["args"].get<std::vector<std::string>>();
+    ASSERT_GE(args.size(), 9u) << wt.dump();
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 8),
+              (std::vector<std::string>{"-w", "new", "new-tab", "--title", "Codex CLI",
+                                        "--suppressApplicationTitle", "-d",
+                                        pathText(profile_.home().parent_path()) + "\\сайт\\; (1)"}));
+    EXPECT_EQ(std::filesystem::path(platform::utf16(wt["cwd"].get<std::string>())), site);
+    EXPECT_EQ(launchesOf("codex"), 0u);  // Windows Terminal starts it
+}
+
+TEST_F(ClientLaunchFolderTest, OpensTheFolderOfTheAgentsSettings) {
+    start();
+    // Grok Build has neither its file nor its folder yet.
+    ASSERT_NO_FATAL_FAILURE(openMenu(kGrok));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), settingsItem(0)));
+    ASSERT_TRUE(waitForActivity("Файл настроек ещё не создан: " +
+                                pathText(profile_.home() / ".grok" / "config.toml")));
+
+    // Codex CLI's file is there: Explorer shows it in its folder.
+    const auto config = profile_.home() / ".codex" / "config.toml";
+    std::filesystem::create_directories(config.parent_path());
+    std::ofstream(config) << "model = \"x\"\n";
+    ASSERT_NO_FATAL_FAILURE(openMenu(kCodexCli));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), settingsItem(0)));
+    ASSERT_TRUE(waitForActivity("Папка настроек Codex CLI открыта"));
+}
+
+}  // namespace
+}  // namespace tovi::uitest
