@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <windows.h>
+#include <tlhelp32.h>
+#include <set>
+#include <iostream>
 
 #include "../support/scoped_registry_value.h"
 #include "client_fixture.h"
@@ -35,6 +39,9 @@ class ClientLaunchFolderTest : public ::testing::Test {
         profile_.onPath({"codex", "claude", "npm"});
         profile_.configureStandin("codex", {{"--version", {{"stdout", "codex-cli 0.50.0\n"}}}});
         profile_.configureStandin("claude", {{"--version", {{"stdout", "2.0.0 (Claude Code)\n"}}}});
+        // The user's own recent folders are put back afterwards; the test starts without.
+        codexFolders_.remove();
+        claudeFolders_.remove();
         answerFile_ = profile_.home().parent_path() / "folder-answer.txt";
         profile_.setVariable("TOVIHUB_DEV_FOLDER_ANSWER", pathText(answerFile_));
     }
@@ -197,6 +204,18 @@ TEST_F(ClientLaunchFolderTest, WithWindowsTerminalTheAgentOpensInANewWindowOfIt)
     EXPECT_EQ(launchesOf("codex"), 0u);  // Windows Terminal starts it
 }
 
+// Wine's shell opens a folder in its own Explorer: a window of class ExplorerWClass
+// titled with the folder's name (measured; which item is selected in it cannot be
+// read from another process). The window is closed again once found.
+bool explorerShowed(const std::wstring& folderName) {
+    HWND found = nullptr;
+    const bool shown = waitUntil(
+        [&] { return (found = FindWindowW(L"ExplorerWClass", folderName.c_str())) != nullptr; },
+        seconds(15));
+    if (found) PostMessageW(found, WM_CLOSE, 0, 0);
+    return shown;
+}
+
 TEST_F(ClientLaunchFolderTest, OpensTheFolderOfTheAgentsSettings) {
     start();
     // Grok Build has neither its file nor its folder yet.
@@ -205,6 +224,13 @@ TEST_F(ClientLaunchFolderTest, OpensTheFolderOfTheAgentsSettings) {
     ASSERT_TRUE(waitForActivity("Файл настроек ещё не создан: " +
                                 pathText(profile_.home() / ".grok" / "config.toml")));
 
+    // The folder without the file: the folder opens.
+    std::filesystem::create_directories(profile_.home() / ".grok");
+    ASSERT_NO_FATAL_FAILURE(openMenu(kGrok));
+    ASSERT_TRUE(chooseMenuItem(run().process().id(), settingsItem(0)));
+    ASSERT_TRUE(waitForActivity("Папка настроек Grok Build открыта"));
+    EXPECT_TRUE(explorerShowed(L".grok"));
+
     // Codex CLI's file is there: Explorer shows it in its folder.
     const auto config = profile_.home() / ".codex" / "config.toml";
     std::filesystem::create_directories(config.parent_path());
@@ -212,6 +238,7 @@ TEST_F(ClientLaunchFolderTest, OpensTheFolderOfTheAgentsSettings) {
     ASSERT_NO_FATAL_FAILURE(openMenu(kCodexCli));
     ASSERT_TRUE(chooseMenuItem(run().process().id(), settingsItem(0)));
     ASSERT_TRUE(waitForActivity("Папка настроек Codex CLI открыта"));
+    EXPECT_TRUE(explorerShowed(L".codex"));
 }
 
 }  // namespace
