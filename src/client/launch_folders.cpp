@@ -107,12 +107,26 @@ LRESULT MainWindow::onMenuSelect(WPARAM wParam, LPARAM lParam) {
     const UINT flags = HIWORD(wParam);
     const auto folder = menuFolders_.find(LOWORD(wParam));
     if (lParam && !(flags & MF_POPUP) && folder != menuFolders_.end()) {
-        if (!activityBeforeMenu_) activityBeforeMenu_ = getText(activityLabel_);
-        setText(activityLabel_, "Запустить в: " + folder->second);
-    } else if (activityBeforeMenu_) {
-        setText(activityLabel_, *activityBeforeMenu_);
+        if (!activityBeforeMenu_) {
+            activityBeforeMenu_ = getText(activityLabel_);
+            const auto visual = staticVisuals_.find(activityLabel_);
+            activityVisualBeforeMenu_ =
+                visual != staticVisuals_.end() ? visual->second : StaticVisual{};
+        }
+        showActivity("Запустить в: " + folder->second, false);
+    } else {
+        restoreActivityAfterMenu();
     }
     return 0;
+}
+
+void MainWindow::restoreActivityAfterMenu() {
+    if (!activityBeforeMenu_) return;
+    setText(activityLabel_, *activityBeforeMenu_);
+    setStaticVisual(activityLabel_, activityVisualBeforeMenu_.brush, activityVisualBeforeMenu_.bg,
+                    activityVisualBeforeMenu_.fg);
+    activityBeforeMenu_.reset();
+    relayoutForMessages();
 }
 
 }  // namespace tovi::client

@@ -211,6 +211,8 @@ class MainWindow {
     std::optional<std::string> askLaunchFolder(const Agent& record);
     // The row whose controls span the point (client coordinates); nullptr elsewhere.
     const AgentRow* rowAtPoint(POINT point) const;
+    // The activity line as it was before a recent folder of the menu was shown on it.
+    void restoreActivityAfterMenu();
     // Before the agent's files go back to their original state: a worker finds that
     // state, then the box asks, and a yes begins the action. No state, or an error,
     // is said on the activity line instead.
@@ -298,6 +300,7 @@ class MainWindow {
     // activity line they stand on while highlighted, to put back after.
     std::map<int, std::string> menuFolders_;
     std::optional<std::string> activityBeforeMenu_;
+    StaticVisual activityVisualBeforeMenu_;
 
     HWND keyUpdateButton_ = nullptr;
     bool keyUpdateOffered_ = false;  // the inline message offers the update, its button shown

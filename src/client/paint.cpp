@@ -186,8 +186,7 @@ void MainWindow::showAgentMenu(const std::string& agentID) {
     const int chosen =
         static_cast<int>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, button.left,
                                         button.bottom, 0, hwnd_, nullptr));
-    if (activityBeforeMenu_) setText(activityLabel_, *activityBeforeMenu_);
-    activityBeforeMenu_.reset();
+    restoreActivityAfterMenu();
     const auto folder = menuFolders_.find(chosen);
     if (folder != menuFolders_.end()) {
         const std::string chosenFolder = folder->second;

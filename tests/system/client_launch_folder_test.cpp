@@ -241,5 +241,52 @@ TEST_F(ClientLaunchFolderTest, OpensTheFolderOfTheAgentsSettings) {
     EXPECT_TRUE(explorerShowed(L".codex"));
 }
 
+// The row menu with recent folders, on a screen of 100 % and 150 %: a long folder is
+// shortened in the middle of its item, and stands whole on the activity line while
+// its item is highlighted; the line comes back when the menu closes. The pictures
+// (the row and its open menu) go to the screenshot folder.
+class ClientRecentFoldersMenuTest : public ClientLaunchFolderTest,
+                                    public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(ClientRecentFoldersMenuTest, ShowsTheRecentFoldersShortAndTheHighlightedOneWhole) {
+    const unsigned dpi = GetParam();
+    testing_support::ScopedRegistryValue systemDpi{HKEY_CURRENT_USER, L"Control Panel\\Desktop",
+                                                   L"LogPixels"};
+    systemDpi.setDword(dpi);
+    const auto longFolder =
+        folder(L"Клиенты\\ООО Ромашка & партнёры\\сайт-интернет-магазина\\frontend");
+    const std::vector<std::filesystem::path> recent{folder(L"api"), folder(L"docs"), longFolder};
+    std::vector<std::string> stored;
+    for (const auto& f : recent) stored.push_back(pathText(f));
+    ASSERT_TRUE(platform::setRegistryList(HKEY_CURRENT_USER, "Software\\tovi.hub",
+                                          "RecentFolders.codex-cli", stored)
+                    .ok());
+    start();
+    const std::string before = run().textOf(kActivity);
+
+    ASSERT_NO_FATAL_FAILURE(openMenu(kCodexCli));
+    HWND menu = highlightMenuItem(run().process().id(), kMenuFirstRecent + 2);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitForText(run().control(kActivity), "Запустить в: " + pathText(longFolder)))
+        << run().textOf(kActivity);
+    RECT shot = windowRect(menu);
+    const RECT row = windowRect(run().row(kCodexCli, kRowName));
+    const RECT window = windowRect(run().window());
+    shot.left = window.left;
+    shot.right = std::max(shot.right, window.right);
+    shot.top = std::min(shot.top, row.top) - 8;
+    const RECT activity = windowRect(run().control(kActivity));
+    shot.top = std::min(shot.top, activity.top - 8);
+    const Status saved = saveScreenArea(
+        shot, screenshotFolder() / ("client-recent-folders-" + std::to_string(dpi) + ".bmp"));
+    EXPECT_TRUE(saved.ok()) << saved.text();
+
+    ASSERT_TRUE(dismissMenu(run().process().id()));
+    EXPECT_TRUE(waitForText(run().control(kActivity), before)) << run().textOf(kActivity);
+    EXPECT_EQ(launchesOf("codex"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ClientRecentFoldersMenuTest, ::testing::Values(96u, 144u));
+
 }  // namespace
 }  // namespace tovi::uitest

@@ -329,6 +329,13 @@ bool chooseMenuItem(DWORD processId, int index, milliseconds timeout) {
     return waitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, timeout);
 }
 
+HWND highlightMenuItem(DWORD processId, int index, milliseconds timeout) {
+    HWND menu = waitForPopupMenu(processId, timeout);
+    if (!menu) return nullptr;
+    for (int i = 0; i <= index; ++i) postKey(menu, VK_DOWN);
+    return menu;
+}
+
 bool dismissMenu(DWORD processId, milliseconds timeout) {
     HWND menu = waitForPopupMenu(processId, timeout);
     if (!menu) return false;

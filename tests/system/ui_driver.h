@@ -128,6 +128,9 @@ HWND waitForPopupMenu(DWORD processId, milliseconds timeout = kDefaultWait);
 // the first VK_DOWN selects the first item, each further one the next.
 bool chooseMenuItem(DWORD processId, int index, milliseconds timeout = kDefaultWait);
 bool dismissMenu(DWORD processId, milliseconds timeout = kDefaultWait);
+// Waits for the process's popup menu and highlights the item at index without
+// choosing it; the menu stays open. Returns the menu, or nullptr.
+HWND highlightMenuItem(DWORD processId, int index, milliseconds timeout = kDefaultWait);
 
 // Files dropped on a window of another process at a point of its client area, as
 // Explorer's drag and drop delivers them (WM_DROPFILES). The drop's memory is made
