@@ -1,6 +1,6 @@
 // Starting a command-line agent where the user works, driven as a user does: the
-// first «Запустить» asks for the folder (answered through the development build's
-// TOVIHUB_DEV_FOLDER_ANSWER file), later ones use the last folder, the row menu's
+// first «Запустить» asks for the folder (the system's picker once, otherwise answered
+// through a development run's TOVIHUB_DEV_FOLDER_ANSWER file), later ones use the last folder, the row menu's
 // «Запустить в папке…» and recent folders, a folder gone from disk, folders and
 // files dropped on a row, Windows Terminal present, and «Открыть папку настроек».
 #include <gtest/gtest.h>
@@ -239,6 +239,32 @@ TEST_F(ClientLaunchFolderTest, OpensTheFolderOfTheAgentsSettings) {
     ASSERT_TRUE(chooseMenuItem(run().process().id(), settingsItem(0)));
     ASSERT_TRUE(waitForActivity("Папка настроек Codex CLI открыта"));
     EXPECT_TRUE(explorerShowed(L".codex"));
+}
+
+// Without the development answer the system's folder picker asks, titled with the
+// agent's name: «Отмена» starts nothing; a folder typed into it and confirmed is
+// where the agent starts.
+TEST_F(ClientLaunchFolderTest, TheSystemFolderPickerAsks) {
+    profile_.setVariable("TOVIHUB_DEV_FOLDER_ANSWER", "");
+    const auto site = folder(L"сайт");
+    start();
+    click(run().row(kCodexCli, kRowLaunch));
+    HWND picker = waitForMessageBox(run().process().id(), "Где запустить Codex CLI?", seconds(20));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(answerMessageBox(picker, IDCANCEL));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(launchesOf("codex"), 0u);
+
+    click(run().row(kCodexCli, kRowLaunch));
+    picker = waitForMessageBox(run().process().id(), "Где запустить Codex CLI?", seconds(20));
+    ASSERT_NE(picker, nullptr);
+    // Wine's dialog: the file name box is its one EDIT control, «Open» is IDOK.
+    const std::vector<HWND> edits = childControlsOfClass(picker, "Edit");
+    ASSERT_FALSE(edits.empty());
+    ASSERT_TRUE(setText(edits.front(), pathText(site)));
+    click(GetDlgItem(picker, IDOK));
+    ASSERT_TRUE(waitForActivity("Codex CLI запущен"));
+    EXPECT_EQ(foldersOf("codex", 1), std::vector<std::filesystem::path>{site});
 }
 
 // The row menu with recent folders, on a screen of 100 % and 150 %: a long folder is
