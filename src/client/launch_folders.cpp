@@ -59,7 +59,8 @@ const AgentRow* MainWindow::rowAtPoint(POINT point) const {
     for (const AgentRow& row : agentRows_) {
         RECT span{};
         bool first = true;
-        for (HWND control : {row.name, row.status, row.connect, row.launch, row.install, row.more}) {
+        for (HWND control :
+             {row.name, row.status, row.connect, row.launch, row.install, row.more}) {
             RECT r{};
             if (!control || !GetWindowRect(control, &r)) continue;
             MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT*>(&r), 2);

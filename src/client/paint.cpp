@@ -191,7 +191,8 @@ void MainWindow::showAgentMenu(const std::string& agentID) {
     if (folder != menuFolders_.end()) {
         const std::string chosenFolder = folder->second;
         menuFolders_.clear();
-        if (!closing_ && !agentBusy(agentID)) beginAgentAction(record, AgentAction::launch, nullptr, chosenFolder);
+        if (!closing_ && !agentBusy(agentID))
+            beginAgentAction(record, AgentAction::launch, nullptr, chosenFolder);
         return;
     }
     menuFolders_.clear();

@@ -33,7 +33,8 @@ Result<std::vector<std::string>> registryList(HKEY root, std::string_view subKey
     while (start < value->size()) {
         size_t end = value->find(L'\0', start);
         if (end == std::wstring::npos) end = value->size();
-        if (end > start) texts.push_back(utf8(std::wstring_view(*value).substr(start, end - start)));
+        if (end > start)
+            texts.push_back(utf8(std::wstring_view(*value).substr(start, end - start)));
         start = end + 1;
     }
     return texts;

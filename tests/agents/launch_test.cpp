@@ -180,6 +180,11 @@ protected:
     testing_support::ScopedRegistryValue claudeFolders_{
         HKEY_CURRENT_USER, L"Software\\tovi.hub", L"RecentFolders.claude"};
 
+    void SetUp() override {
+        codexFolders_.remove();
+        claudeFolders_.remove();
+    }
+
     std::string folderNamed(const std::wstring& name) {
         const auto folder = world.root() / name;
         std::filesystem::create_directories(folder);

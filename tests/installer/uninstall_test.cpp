@@ -96,7 +96,10 @@ struct UserData {
         RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\tovi.hub", L"RecentFolders.codex-cli",
                         REG_MULTI_SZ, L"C:\\src\\site\0", sizeof(L"C:\\src\\site\0"));
     }
-    ~UserData() { RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Environment", L"TOVIHUB_API_KEY"); }
+    ~UserData() {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Environment", L"TOVIHUB_API_KEY");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\tovi.hub", L"RecentFolders.codex-cli");
+    }
     std::filesystem::path key, iconCopy, agentFile;
 };
 

@@ -1,8 +1,9 @@
 // Starting a command-line agent where the user works, driven as a user does: the
-// first «Запустить» asks for the folder (the system's picker once, otherwise answered
-// through a development run's TOVIHUB_DEV_FOLDER_ANSWER file), later ones use the last folder, the row menu's
-// «Запустить в папке…» and recent folders, a folder gone from disk, folders and
-// files dropped on a row, Windows Terminal present, and «Открыть папку настроек».
+// first «Запустить» asks for the folder (the system's picker once, otherwise
+// answered through a development run's TOVIHUB_DEV_FOLDER_ANSWER file), later ones
+// use the last folder, the row menu's «Запустить в папке…» and recent folders, a
+// folder gone from disk, folders and files dropped on a row, Windows Terminal
+// present, and «Открыть папку настроек».
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -68,7 +69,8 @@ class ClientLaunchFolderTest : public ::testing::Test {
     }
     bool waitForActivity(const std::string& expected) {
         const bool ok = waitForText(run().control(kActivity), expected, seconds(30));
-        if (!ok) ADD_FAILURE() << "activity: " << run().textOf(kActivity) << ", expected " << expected;
+        if (!ok)
+            ADD_FAILURE() << "activity: " << run().textOf(kActivity) << ", expected " << expected;
         return ok;
     }
     // The runs of an agent stand-in that were launches (no arguments; a version
@@ -90,7 +92,8 @@ class ClientLaunchFolderTest : public ::testing::Test {
     std::vector<std::filesystem::path> foldersOf(const std::string& name, size_t count) {
         waitUntil([&] { return launchesOf(name) >= count; }, seconds(10));
         std::vector<std::filesystem::path> out;
-        for (const auto& r : launchRuns(name)) out.push_back(platform::utf16(r["cwd"].get<std::string>()));
+        for (const auto& r : launchRuns(name))
+            out.push_back(platform::utf16(r["cwd"].get<std::string>()));
         return out;
     }
     // The point in the middle of a control, in the window's client coordinates.
