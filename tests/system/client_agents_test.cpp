@@ -39,6 +39,12 @@ class ClientAgentsTest : public ::testing::Test {
         profile_.configureStandin("claude", {{"--version", {{"stdout", "2.0.0 (Claude Code)\n"}}}});
         profile_.configureStandin("codex", {{"--version", {{"stdout", "codex-cli 0.50.0\n"}}}});
         profile_.configureStandin("hermes", {{"--version", {{"stdout", "Hermes 1.0\n"}}}});
+        // A first launch asks where to start the agent: the profile folder.
+        const auto answer = profile_.home().parent_path() / "folder-answer.txt";
+        std::ofstream(answer, std::ios::binary) << pathText(profile_.home());
+        profile_.setVariable("TOVIHUB_DEV_FOLDER_ANSWER", pathText(answer));
+        codexFolders_.remove();
+        hermesFolders_.remove();
     }
 
     void start() {
@@ -75,6 +81,11 @@ class ClientAgentsTest : public ::testing::Test {
 
     ClientProfile profile_;
     std::optional<ClientRun> run_;
+    // Launches remember their folders: the user's are put back afterwards.
+    testing_support::ScopedRegistryValue codexFolders_{HKEY_CURRENT_USER, L"Software\\tovi.hub",
+                                                       L"RecentFolders.codex-cli"};
+    testing_support::ScopedRegistryValue hermesFolders_{HKEY_CURRENT_USER, L"Software\\tovi.hub",
+                                                        L"RecentFolders.hermes"};
 };
 
 TEST_F(ClientAgentsTest, ConnectsClaudeCodeCodexAndHermes) {
