@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 ROOT := $(CURDIR)
 
-.PHONY: all deps build native configure-windows windows test test-native test-windows run bench clean
+.PHONY: all deps build native configure-windows windows test test-native test-windows test-agents \
+        agents-latest agents-oldest run bench clean
 
 all: build
 
@@ -42,7 +43,22 @@ test-windows: windows
 	  if [ -s $(WINDOWS)/wine-hangs.log ]; then echo "Wine programs that overran:"; cat $(WINDOWS)/wine-hangs.log; fi; \
 	  exit $$rc
 
-test: test-native test-windows
+# The real Claude Code, Codex CLI and OpenClaw read our written files (tests/real_agents);
+# after the Wine tests, whose Client leaves a connected profile for it.
+REAL_AGENTS := python3 tests/real_agents/run.py --writers $(NATIVE)/tests/compose_writers
+
+test-agents: native
+	@start=$$(date +%s); $(REAL_AGENTS); rc=$$?; \
+	  echo "real agents: $$(( $$(date +%s) - start )) s"; exit $$rc
+
+test: test-native test-windows test-agents
+
+# The same table with the newest published agents, or with the oldest we support.
+agents-latest: native
+	$(REAL_AGENTS) --latest
+
+agents-oldest: native
+	$(REAL_AGENTS) --oldest
 
 bench: build
 	tools/run-benchmarks.sh $(NATIVE) $(WINDOWS)

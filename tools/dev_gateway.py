@@ -296,6 +296,11 @@ class Handler(BaseHTTPRequestHandler):
         path = self.path.partition("?")[0]  # Claude Code adds "?beta=true"
         body = self.request_body()
         if path not in gateway_replies.INTERFACES:
+            # A root of the window tests' form (http://localhost:PORT/<tag>/<scenario>):
+            # agents the Client connected there ask below it.
+            below = "/" + path.split("/", 3)[-1] if path.count("/") >= 3 else path
+            path = below if below in gateway_replies.INTERFACES else path
+        if path not in gateway_replies.INTERFACES:
             return self.reply(404, json_bytes({"message": "нет такого пути"}))
         self.dev_model_reply(path, body)
 
@@ -507,6 +512,10 @@ class Server(ThreadingHTTPServer):
         pass  # refused handshakes and clients that hang up are part of the tests
 
 
+class Server6(Server):
+    address_family = socket.AF_INET6
+
+
 def openssl(*args):
     subprocess.run(["openssl", *args], check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
@@ -596,6 +605,11 @@ def run_dev_mode(args):
     except OSError as e:
         sys.exit(f"dev gateway: cannot listen on port {args.port}: {e.strerror}")
     port = server.server_address[1]
+    try:
+        # "localhost" may lead a client to ::1 first.
+        serve(Server6(("::1", port), "http-ipv6"))
+    except OSError:
+        pass  # no IPv6 loopback here: 127.0.0.1 alone
     print(f"dev gateway on http://localhost:{port}; accepted keys: "
           + ", ".join(sorted(dev_keys)), flush=True)
     if args.state:

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(
-  cmake make g++ python3 python3-yaml openssl osslsigncode
+  cmake make g++ python3 python3-yaml openssl osslsigncode iproute2 util-linux
   g++-mingw-w64-x86-64-posix
   wine wine64 xvfb x11-utils imagemagick librsvg2-bin
   nlohmann-json3-dev googletest
@@ -11,6 +11,9 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The real-agent test installs the agents with npm; a Node.js of another source (which
+# brings its own npm) is as good as Debian's.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   sudo_cmd=""

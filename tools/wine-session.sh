@@ -43,13 +43,23 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 mkdir -p "$(dirname "$prefix")"
-if [ ! -f "$prefix/system.reg" ]; then
+# A prefix counts as made once its system folder holds Wine's DLLs: a wineboot cut
+# short (seen on a loaded machine) leaves system.reg beside an empty system32, and
+# every later start in it fails with "could not load kernel32.dll". Such a prefix
+# is made again, up to three times.
+for _ in 1 2 3; do
+  [ -f "$prefix/drive_c/windows/system32/kernel32.dll" ] && break
+  wineserver -k >/dev/null 2>&1 || true
+  case "$prefix" in /|"") exit 1 ;; esac
+  rm -rf "$prefix"
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
   # Without a window manager every closing window would cost 2 s.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   wineserver -w
-fi
+done
+[ -f "$prefix/drive_c/windows/system32/kernel32.dll" ] ||
+  { echo "wine-session: could not make the Wine prefix $prefix" >&2; exit 1; }
 # Keep wineserver alive between the many short Wine processes of a test run, and
 # start Wine's own services now, with no inherited output: a service started by
 # the first test would hold the test runner's pipe open after the test ends.

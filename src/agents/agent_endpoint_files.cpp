@@ -45,10 +45,11 @@ bool isYamlPath(std::string_view path) {
     return endsWithIgnoringAsciiCase(path, ".yml") || endsWithIgnoringAsciiCase(path, ".yaml");
 }
 
-// The endpoint the agent's files give; the file that cannot be read is named.
-}  // namespace
+bool isCodex(const Agent& agent) { return agent.ID == "codex-cli" || agent.ID == "codex-desktop"; }
 
-AgentEndpoint readAgentEndpoint(const Agent& agent) {
+// The endpoint the agent's files give; the file that cannot be read is named.
+// Codex's auth.json, read on the way, is handed out through codexAuth.
+AgentEndpoint endpointOf(const Agent& agent, ReadFile* codexAuth) {
     const std::vector<std::string> paths = resolvedConfigPaths(agent);
     if (paths.empty()) {
         AgentEndpoint out;
@@ -84,11 +85,12 @@ AgentEndpoint readAgentEndpoint(const Agent& agent) {
         out = claudeDesktopEndpoint(view(file), view(profile));
         if (out.fault == EndpointFault::unreadable && out.detail.empty())
             out.detail = fileNameOf(profilePath);
-    } else if (id == "codex-cli" || id == "codex-desktop") {
+    } else if (isCodex(agent)) {
         ReadFile auth;
         if (paths.size() >= 2) auth = readText(paths[1]);
         if (auth.failed) return unreadable(paths[1]);
         out = codexEndpoint(view(file), view(auth), userVariables);
+        if (codexAuth) *codexAuth = std::move(auth);
     } else if (id == "grok") {
         out = grokEndpoint(view(file), userVariables);
     } else if (id == "openclaw") {
@@ -103,17 +105,14 @@ AgentEndpoint readAgentEndpoint(const Agent& agent) {
     return out;
 }
 
-bool isCodex(const Agent& agent) { return agent.ID == "codex-cli" || agent.ID == "codex-desktop"; }
+}  // namespace
+
+AgentEndpoint readAgentEndpoint(const Agent& agent) { return endpointOf(agent, nullptr); }
 
 HeldKeys readHeldKeys(const Agent& agent, std::span<const std::string> gatewayRoots) {
-    HeldKeys held = heldKeys(readAgentEndpoint(agent), gatewayRoots);
-    if (isCodex(agent)) {
-        const std::vector<std::string> paths = resolvedConfigPaths(agent);
-        if (paths.size() >= 2) {
-            const ReadFile auth = readText(paths[1]);
-            addCodexAuthKey(held, view(auth));
-        }
-    }
+    ReadFile codexAuth;
+    HeldKeys held = heldKeys(endpointOf(agent, &codexAuth), gatewayRoots);
+    addCodexAuthKey(held, view(codexAuth));
     return held;
 }
 

@@ -1,8 +1,14 @@
 #include "agents/launch.h"
 
 #include "agents/detection.h"
+#include "agents/launch_folders.h"
 #include "core/base/product_facts.h"
+#include "core/programs/command_line.h"
 #include "core/programs/desktop_search.h"
+#include "core/programs/terminal_command.h"
+#include "core/window/launch_folder_texts.h"
+#include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/folder_entries.h"
 #include "platform/process.h"
 
@@ -17,7 +23,34 @@ Status openWithExplorer(const std::string& target) {
     return platform::startDetached(*command);
 }
 
+// The agent's prepared command handed to Windows Terminal instead: a new window whose
+// one tab, titled with the agent's name, runs the same line in the same folder. The
+// terminal itself is started with the agent's environment and search path, in that
+// folder too.
+void openInWindowsTerminal(platform::PreparedCommand& command, const std::string& terminal,
+                           const std::string& title) {
+    // A batch file's line names cmd.exe alone; the tab gets its full path, as the
+    // console would have started it.
+    std::string tabLine = command.commandLine;
+    constexpr std::string_view kCmd = "cmd.exe ";
+    if (tabLine.compare(0, kCmd.size(), kCmd) == 0)
+        tabLine = quoteWindowsArgument(command.program) + tabLine.substr(kCmd.size() - 1);
+    command.commandLine =
+        windowsTerminalCommandLine(terminal, title, command.workingFolder, tabLine);
+    command.program = terminal;
+    command.window = platform::CommandWindow::shown;
+}
+
 }  // namespace
+
+std::optional<std::string> findWindowsTerminal() {
+    if (Result<std::string> found = platform::findProgram("wt.exe")) return *found;
+    const std::string local = platform::getEnv("LOCALAPPDATA");
+    if (local.empty()) return std::nullopt;
+    const std::string alias = local + "\\Microsoft\\WindowsApps\\wt.exe";
+    if (platform::fileEntryExists(alias)) return alias;
+    return std::nullopt;
+}
 
 Status launchAgent(std::string_view agentID, std::string_view workingFolder) {
     const std::optional<Agent> agent = agentByID(agentID);
@@ -39,9 +72,24 @@ Status launchAgent(std::string_view agentID, std::string_view workingFolder) {
         if (!platform::isFolder(workingFolder)) return Error{"рабочая папка не найдена"};
         command->workingFolder = std::string(workingFolder);
     }
+    if (!agent->Desktop) {
+        if (std::optional<std::string> terminal = findWindowsTerminal())
+            openInWindowsTerminal(*command, *terminal, agent->Name);
+    }
     Status started = platform::startDetached(*command);
     if (!started && agent->Desktop) return launchDesktopAgent(*agent);
     return started;
+}
+
+FolderLaunch launchAgentInFolder(std::string_view agentID, std::string_view folder) {
+    if (!platform::isFolder(folder)) {
+        (void)forgetLaunchFolder(agentID, folder);
+        return {Error{folderNotFoundText(folder)}, true};
+    }
+    Status started = launchAgent(agentID, folder);
+    // The list is a convenience: a launch that worked is not failed for it.
+    if (started) (void)noteLaunchFolder(agentID, folder);
+    return {std::move(started), false};
 }
 
 Status launchDesktopAgent(const Agent& agent) {

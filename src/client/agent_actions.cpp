@@ -11,6 +11,7 @@
 #include "agents/disconnect.h"
 #include "agents/install.h"
 #include "agents/launch.h"
+#include "agents/settings_folder.h"
 #include "client/background.h"
 #include "client/main_window.h"
 #include "client/ui_queue.h"
@@ -35,6 +36,7 @@ struct ActionJob {
     // agent's files send to the gateway (an earlier key, before the user moved the
     // agents to a new one). The gateway root is read on the worker.
     std::vector<std::string> ourKeys;
+    std::string folder;  // launching: the folder the user chose; empty: the profile's
 };
 
 // The activity line an action ends with.
@@ -65,6 +67,7 @@ Status runAction(const ActionJob& job) {
         case AgentAction::configure:
             return agents::configureAgent(job.agentID, job.key, account::effectiveServerRoot());
         case AgentAction::launch:
+        case AgentAction::launchInFolder:
             return agents::launchAgent(job.agentID, "");
         case AgentAction::install: {
             const bool update = agents::detectOneAgentMustUpdate(job.agentID);
@@ -81,13 +84,26 @@ Status runAction(const ActionJob& job) {
             return agents::restoreOriginalSettings(job.agentID);
         case AgentAction::checkConnection:
         case AgentAction::more:
+        case AgentAction::openSettingsFolder:
             break;  // the check is not a Status (see finishAction); "more" opens the row's menu
     }
     return Error{kUnknownAgentText};
 }
 
+// A launch in a folder and the settings folder may fail with a line of their own
+// ("Папка не найдена: …"), said without the agent's name before it.
+ActionOutcome folderOutcome(const ActionJob& job, const agents::FolderLaunch& done) {
+    if (done.status) return {actionSuccessText(job.action, job.record.Name), false, std::nullopt};
+    const std::string& text = done.status.text();
+    return {done.ownLine ? text : actionErrorText(job.record.Name, text), true, text};
+}
+
 ActionOutcome finishAction(const ActionJob& job) {
     if (job.action == AgentAction::checkConnection) return checkConnection(job);
+    if (job.action == AgentAction::openSettingsFolder)
+        return folderOutcome(job, agents::openSettingsFolder(job.agentID));
+    if (job.action == AgentAction::launch && !job.folder.empty())
+        return folderOutcome(job, agents::launchAgentInFolder(job.agentID, job.folder));
     const Status outcome = runAction(job);
     if (!outcome) return {actionErrorText(job.record.Name, outcome.text()), true, outcome.text()};
     return {actionSuccessText(job.action, job.record.Name), false, std::nullopt};
@@ -105,12 +121,18 @@ void MainWindow::startAgentAction(const std::string& agentID, AgentAction action
         askRestoreOriginal(std::move(*record));
         return;
     }
+    if ((action == AgentAction::launch || action == AgentAction::launchInFolder) &&
+        isCommandLineAgent(*record)) {
+        launchFromRow(*record, action == AgentAction::launchInFolder);
+        return;
+    }
     beginAgentAction(*record, action);
 }
 
-void MainWindow::beginAgentAction(const Agent& record, AgentAction action, const std::string* key) {
+void MainWindow::beginAgentAction(const Agent& record, AgentAction action, const std::string* key,
+                                  const std::string& folder) {
     const std::string agentID = record.ID;
-    ActionJob job{agentID, action, {}, record, {}};
+    ActionJob job{agentID, action, {}, record, {}, folder};
     if (action == AgentAction::disconnect) {
         if (!storedKey_.empty()) job.ourKeys.push_back(storedKey_);
         if (const AgentRow* row = findRow(agentID)) {

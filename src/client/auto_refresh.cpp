@@ -90,8 +90,7 @@ void MainWindow::finishAutomaticRefresh(const std::string& key, KeyAnswer answer
         }
         return;
     }
-    keyRefusals_.note(key, answer);
-    restateRows();
+    noteKeyAnswer(key, answer);
     switch (figuresAfterRefresh(RefreshOrigin::automatic, answer.reply.ok(), figuresShown_)) {
         case FiguresAfterRefresh::showReply: {
             const bool wasStale = staleShown_;

@@ -9,10 +9,10 @@ set(tovi_delay_imports
   "wintrust.dll|WinVerifyTrust"
   "crypt32.dll|CryptProtectData CryptUnprotectData CryptQueryObject CryptMsgGetParam CryptMsgClose CertFindCertificateInStore CertFreeCertificateContext CertCloseStore CertNameToStrW"
   "winhttp.dll|WinHttpAddRequestHeaders WinHttpCloseHandle WinHttpConnect WinHttpOpen WinHttpOpenRequest WinHttpQueryDataAvailable WinHttpQueryHeaders WinHttpReadData WinHttpReceiveResponse WinHttpSendRequest WinHttpSetOption WinHttpSetTimeouts WinHttpCrackUrl WinHttpQueryOption WinHttpGetIEProxyConfigForCurrentUser WinHttpQueryAuthSchemes WinHttpSetCredentials"
-  "shell32.dll|ShellExecuteW ShellExecuteExW SHGetKnownFolderPath SHGetFolderPathW CommandLineToArgvW SHFileOperationW"
+  "shell32.dll|ShellExecuteW ShellExecuteExW SHGetKnownFolderPath SHGetFolderPathW CommandLineToArgvW SHFileOperationW DragQueryFileW DragQueryPoint DragFinish SHOpenFolderAndSelectItems SHParseDisplayName SHCreateItemFromParsingName"
   # Only a screen reader's question loads these (client/accessible_name.cpp).
   "oleacc.dll|CreateStdAccessibleObject LresultFromObject"
-  "ole32.dll|CoInitializeEx CoUninitialize"
+  "ole32.dll|CoInitializeEx CoUninitialize CoCreateInstance CoTaskMemFree"
   "oleaut32.dll|SysAllocStringLen")
 set(TOVI_DELAY_LIBS "")
 foreach(entry ${tovi_delay_imports})

@@ -28,12 +28,17 @@ inline constexpr UINT_PTR kUpdateTimerId = 2;
 inline constexpr int kRowButtonBase = 2000;
 inline constexpr int kRowMenuBase = 4000;
 inline constexpr int kRowIdStride = 10;
+// Row i's recent folders in its menu: kRecentFolderMenuBase + 10·i + 0..4, newest first.
+inline constexpr int kRecentFolderMenuBase = 6000;
 
 inline constexpr int rowButtonId(int row, int slot) {
     return kRowButtonBase + kRowIdStride * row + slot;
 }
 inline constexpr int rowMenuId(int row, int slot) {
     return kRowMenuBase + kRowIdStride * row + slot;
+}
+inline constexpr int recentFolderMenuId(int row, int index) {
+    return kRecentFolderMenuBase + kRowIdStride * row + index;
 }
 // The command id of an action's button or menu item in row i.
 inline int actionCommandId(int row, AgentAction action) {

@@ -74,9 +74,8 @@ void MainWindow::startConnectKey() {
         Status saved = answer.reply ? account::saveKey(key) : answer.reply.status();
         postUI([this, key, answer = std::move(answer), saved = std::move(saved)] {
             setKeyBusy(false);
-            keyRefusals_.note(key, answer);
+            noteKeyAnswer(key, answer);
             if (!saved) {
-                restateRows();
                 const StateLine failed = connectFailedStateLine();
                 showStateLine(failed.text, failed.tone == PanelTone::error);
                 setKeyDetail(kCheckNotFinishedText);
@@ -85,7 +84,7 @@ void MainWindow::startConnectKey() {
             }
             storedKey_ = key;
             applyStatus(*answer.reply, key);
-            showInline("Ключ подключён и защищён Windows", false);
+            showInline(kKeyConnectedText, false);
             // The agents keep the key they were connected with until the user
             // moves them: the message offers it for those that send another.
             keyJustConnected_ = true;
@@ -117,8 +116,7 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
         KeyAnswer answer = account::queryKey(key);
         postUI([this, key, answer = std::move(answer)] {
             setKeyBusy(false);
-            keyRefusals_.note(key, answer);
-            restateRows();
+            noteKeyAnswer(key, answer);
             if (!answer.reply) {
                 showRefreshFailure(key, answer.reply.error().text);
                 return;
@@ -131,6 +129,11 @@ void MainWindow::startRefreshStatus(const std::string& typedKey) {
         setKeyBusy(false);
         showInline("не удалось запустить проверку ключа", true);
     }
+}
+
+void MainWindow::noteKeyAnswer(const std::string& key, const KeyAnswer& answer) {
+    keyRefusals_.note(key, answer);
+    restateRows();
 }
 
 void MainWindow::applyStatus(const std::optional<keyStatusResponse>& record,

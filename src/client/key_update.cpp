@@ -7,17 +7,12 @@
 #include "client/ids.h"
 #include "client/main_window.h"
 #include "client/window_text.h"
+#include "core/account/account_view.h"
 #include "core/account/agent_key.h"
 #include "core/programs/agent_catalogue.h"
 #include "core/window/action_texts.h"
 
 namespace tovi::client {
-
-namespace {
-
-constexpr char kKeyConnectedText[] = "Ключ подключён и защищён Windows";
-
-}  // namespace
 
 void MainWindow::createKeyUpdateButton() {
     keyUpdateButton_ = createButton(kUpdateKeysCaption, kUpdateKeysId, ButtonKind::secondary);
@@ -43,13 +38,18 @@ void MainWindow::placeKeyUpdateButton(const ClientLayout& L) {
     ShowWindow(keyUpdateButton_, SW_SHOWNA);
 }
 
-void MainWindow::refreshKeyUpdateOffer() {
-    if (!keyJustConnected_ || keyUpdate_ || closing_) return;
-    int holders = 0;
+std::vector<std::string> MainWindow::rowsHoldingAnotherKey() const {
+    std::vector<std::string> agentIDs;
     for (const AgentRow& row : agentRows_) {
         if (row.connected && !agentBusy(row.agentID) && holdsAnotherKey(row.held, storedKey_))
-            ++holders;
+            agentIDs.push_back(row.agentID);
     }
+    return agentIDs;
+}
+
+void MainWindow::refreshKeyUpdateOffer() {
+    if (!keyJustConnected_ || keyUpdate_ || closing_) return;
+    const int holders = static_cast<int>(rowsHoldingAnotherKey().size());
     const bool offered = holders > 0;
     const std::string text =
         offered ? std::string(kKeyConnectedText) + ". " + previousKeyText(holders) : kKeyConnectedText;
@@ -78,11 +78,8 @@ void MainWindow::startKeyUpdate() {
         return;
     }
     std::vector<Agent> agents;
-    for (const AgentRow& row : agentRows_) {
-        if (!row.connected || agentBusy(row.agentID) || !holdsAnotherKey(row.held, storedKey_))
-            continue;
-        if (std::optional<Agent> record = agentByID(row.agentID)) agents.push_back(std::move(*record));
-    }
+    for (const std::string& agentID : rowsHoldingAnotherKey())
+        if (std::optional<Agent> record = agentByID(agentID)) agents.push_back(std::move(*record));
     if (agents.empty()) {
         refreshKeyUpdateOffer();
         return;

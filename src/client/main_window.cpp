@@ -80,10 +80,12 @@ bool MainWindow::create(HINSTANCE instance) {
     dpi_ = systemDPI();
     const Edges r = initialWindowRect(dpi_, mainWorkArea());
     // The object rides along as the creation parameter, so that the messages sent
-    // during creation (the minimum size among them) already reach it.
-    HWND window =
-        CreateWindowExW(0, kMainWindowClass, kWindowTitle, kWindowStyle, r.left, r.top,
-                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
+    // during creation (the minimum size among them) already reach it. Dropped files
+    // are accepted by style (a folder dropped on a row starts its agent there), as
+    // DragAcceptFiles would, without loading the shell before the window shows.
+    HWND window = CreateWindowExW(WS_EX_ACCEPTFILES, kMainWindowClass, kWindowTitle, kWindowStyle,
+                                  r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
+                                  nullptr, instance, this);
     markStartPhase("window");
     if (!window) {
         message(nullptr, "Не удалось создать главное окно tovi.hub.", MB_ICONERROR);
@@ -188,6 +190,8 @@ LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         case WM_VSCROLL: return self->onVScroll(wParam);
         case WM_MOUSEWHEEL: return self->onMouseWheel(wParam);
         case WM_TIMER: return self->onTimer(wParam);
+        case WM_DROPFILES: return self->onDropFiles(wParam);
+        case WM_MENUSELECT: return self->onMenuSelect(wParam, lParam);
         case kComeToFrontMessage: return self->onComeToFront();
         default: return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

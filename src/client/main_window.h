@@ -115,6 +115,8 @@ class MainWindow {
     LRESULT onVScroll(WPARAM wParam);
     LRESULT onMouseWheel(WPARAM wParam);
     LRESULT onTimer(WPARAM wParam);
+    LRESULT onDropFiles(WPARAM wParam);
+    LRESULT onMenuSelect(WPARAM wParam, LPARAM lParam);
 
     // Controls, fonts and tables.
     void createControls();
@@ -174,6 +176,8 @@ class MainWindow {
     void startConnectKey();
     void startRefreshStatus(const std::string& key);
     void applyStatus(const std::optional<keyStatusResponse>& record, const std::string& key);
+    // The gateway's answer about a key noted, and the rows that send it stated again.
+    void noteKeyAnswer(const std::string& key, const KeyAnswer& answer);
     void showStateLine(std::string_view text, bool isError);
     // The line under the state: the account and the key, fitted to its width.
     void setKeyDetail(std::string_view text);
@@ -208,8 +212,18 @@ class MainWindow {
     void startAgentAction(const std::string& agentID, AgentAction action);
     // Runs the action on a worker with its row busy (the row was found free).
     // key: the one to connect with, when the caller has chosen it.
+    // folder: where a command-line agent is launched; empty for any other action.
     void beginAgentAction(const Agent& record, AgentAction action,
-                          const std::string* key = nullptr);
+                          const std::string* key = nullptr, const std::string& folder = {});
+    // Starting a command-line agent in a folder: «Запустить» takes the agent's
+    // newest folder or asks for one, «Запустить в папке…» always asks, a recent
+    // folder of the menu or a drop on the row names one.
+    void launchFromRow(const Agent& record, bool askAlways);
+    std::optional<std::string> askLaunchFolder(const Agent& record);
+    // The row whose controls span the point (client coordinates); nullptr elsewhere.
+    const AgentRow* rowAtPoint(POINT point) const;
+    // The activity line as it was before a recent folder of the menu was shown on it.
+    void restoreActivityAfterMenu();
     // Before the agent's files go back to their original state: a worker finds that
     // state, then the box asks, and a yes begins the action. No state, or an error,
     // is said on the activity line instead.
@@ -225,6 +239,8 @@ class MainWindow {
     // offers to connect them again, and the offer's button does it for all at once.
     void createKeyUpdateButton();
     void placeKeyUpdateButton(const ClientLayout& layout);
+    // The free connected rows whose agent sends another key than the stored one.
+    std::vector<std::string> rowsHoldingAnotherKey() const;
     // The offer made again for the rows as they are now; withdrawn when none is left.
     void refreshKeyUpdateOffer();
     void withdrawKeyUpdateOffer();
@@ -303,6 +319,11 @@ class MainWindow {
     RowFreshness rowFreshness_;
     platform::unique_hicon bigIcon_, smallIcon_;
     HWND focusBeforeDeactivation_ = nullptr;
+    // While a row menu is open: its recent folders by command id, whole, and the
+    // activity line they stand on while highlighted, to put back after.
+    std::map<int, std::string> menuFolders_;
+    std::optional<std::string> activityBeforeMenu_;
+    StaticVisual activityVisualBeforeMenu_;
 
     HWND keyUpdateButton_ = nullptr;
     bool keyUpdateOffered_ = false;  // the inline message offers the update, its button shown

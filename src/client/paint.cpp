@@ -1,8 +1,10 @@
 // Layout, painting of the window and the buttons, and the row menu.
+#include "agents/launch_folders.h"
 #include "client/ids.h"
 #include "client/main_window.h"
 #include "client/window_text.h"
 #include "core/programs/agent_catalogue.h"
+#include "core/window/launch_folder_texts.h"
 #include "platform/handles.h"
 #include "platform/utf16.h"
 
@@ -145,21 +147,57 @@ void MainWindow::showAgentMenu(const std::string& agentID) {
     if (index < 0) return;
     platform::unique_hmenu menu(CreatePopupMenu());
     if (!menu) return;
+    const auto append = [&](AgentAction action, bool grey) {
+        AppendMenuW(menu.get(), MF_STRING | (grey ? MF_GRAYED : 0u),
+                    static_cast<UINT_PTR>(actionCommandId(index, action)),
+                    platform::utf16(actionWords(action).caption).c_str());
+    };
     for (const AgentActionWords& words : agentActions()) {
         if (words.place != ActionPlace::rowMenu) continue;
+        if (words.action == AgentAction::launchInFolder ||
+            words.action == AgentAction::openSettingsFolder)
+            continue;  // after the others, below
         // Nothing to take out of, or to check for, an agent that is not connected.
         const bool grey = (words.action == AgentAction::disconnect ||
                            words.action == AgentAction::checkConnection) &&
                           !row->connected;
-        AppendMenuW(menu.get(), MF_STRING | (grey ? MF_GRAYED : 0u),
-                    static_cast<UINT_PTR>(actionCommandId(index, words.action)),
-                    platform::utf16(words.caption).c_str());
+        append(words.action, grey);
     }
+    // Starting in a folder: asked for, or one of the agent's recent folders (the
+    // whole path shows on the activity line while its item is highlighted).
+    menuFolders_.clear();
+    const Agent& record = catalogue[static_cast<size_t>(index)];
+    if (isCommandLineAgent(record)) {
+        const bool canLaunch = IsWindowEnabled(row->launch) != FALSE;
+        AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+        append(AgentAction::launchInFolder, !canLaunch);
+        const std::vector<std::string> recent = agents::recentLaunchFolders(agentID);
+        for (size_t k = 0; k < recent.size(); ++k) {
+            const int id = recentFolderMenuId(index, static_cast<int>(k));
+            menuFolders_[id] = recent[k];
+            AppendMenuW(menu.get(), MF_STRING | (canLaunch ? 0u : MF_GRAYED),
+                        static_cast<UINT_PTR>(id),
+                        platform::utf16(recentFolderItemText(recent[k])).c_str());
+        }
+    }
+    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+    append(AgentAction::openSettingsFolder, false);
+
     RECT button{};
     GetWindowRect(row->more, &button);
     const int chosen =
         static_cast<int>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, button.left,
                                         button.bottom, 0, hwnd_, nullptr));
+    restoreActivityAfterMenu();
+    const auto folder = menuFolders_.find(chosen);
+    if (folder != menuFolders_.end()) {
+        const std::string chosenFolder = folder->second;
+        menuFolders_.clear();
+        if (!closing_ && !agentBusy(agentID))
+            beginAgentAction(record, AgentAction::launch, nullptr, chosenFolder);
+        return;
+    }
+    menuFolders_.clear();
     const auto entry = agentButtons_.find(chosen);
     if (entry != agentButtons_.end()) {
         const AgentButton choice = entry->second;  // a copy: the action may outlive this lookup

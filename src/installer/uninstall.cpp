@@ -22,6 +22,7 @@
 #include "platform/handles.h"
 #include "platform/secret.h"
 #include "platform/shell_folder.h"
+#include "platform/system_error.h"
 #include "platform/utf16.h"
 
 namespace tovi::installer {
@@ -72,6 +73,16 @@ Status removeUninstallEntry() {
     return {};
 }
 
+// The Client's own settings of the user (each agent's recent folders); a key that
+// is not there is no failure.
+Status removeProductSettings() {
+    const LSTATUS s = RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\tovi.hub");
+    if (s != ERROR_SUCCESS && s != ERROR_FILE_NOT_FOUND)
+        return Error{"раздел HKCU\\Software\\tovi.hub не удалён: " +
+                     platform::systemError(static_cast<std::uint32_t>(s)).text};
+    return {};
+}
+
 std::vector<std::string> hiddenPowershellArgs(std::string script) {
     return {"-NoProfile",      "-WindowStyle", "Hidden", "-ExecutionPolicy",
             "Bypass",          "-Command",     std::move(script)};
@@ -104,6 +115,7 @@ int runUninstallFlow(bool silent, bool disconnectAgentsSwitch) {
     }
     note(removeShortcuts());
     note(removeUninstallEntry());
+    note(removeProductSettings());
     note(removeDataFolder("APPDATA"));
     note(removeDataFolder("LOCALAPPDATA"));
     (void)startHidden("powershell.exe", hiddenPowershellArgs(folderRemovalScript(

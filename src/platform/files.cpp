@@ -128,6 +128,11 @@ bool pathExists(std::string_view path) {
     return target.valid();
 }
 
+bool fileEntryExists(std::string_view path) {
+    const DWORD attributes = GetFileAttributesW(utf16(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 Status replaceFile(std::string_view temporaryPath, std::string_view targetPath) {
     const std::wstring from = utf16(temporaryPath);
     const std::wstring to = utf16(targetPath);

@@ -19,6 +19,9 @@ Status writeFile(std::string_view path, std::string_view content);
 Status createDirectories(std::string_view path);
 // A status query (following links) succeeds: a file or a folder.
 bool pathExists(std::string_view path);
+// A directory entry that is no folder is there, whatever it points to: an App
+// Execution Alias (a reparse point that cannot be opened, only started) counts.
+bool fileEntryExists(std::string_view path);
 // Moves the temporary file over the target in one step. A read-only target is
 // refused (ERROR_ACCESS_DENIED) and left as it is. When the one step fails (the
 // target is held open) the target is moved aside, the temporary file moved in and

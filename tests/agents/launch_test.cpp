@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "../support/scoped_registry_value.h"
 #include "agent_world.h"
+#include "agents/launch_folders.h"
+#include "core/base/text.h"
+#include "core/programs/command_line.h"
 
 namespace tovi::agents {
 namespace {
@@ -139,6 +143,156 @@ TEST_F(LaunchTest, NoShortcutSearchesEveryCodexName) {
     putShortcut("PROGRAMDATA", "Codex.url");
     ASSERT_TRUE(launchAgent("codex-desktop", "").ok());
     EXPECT_EQ(runOf("explorer")["args"].size(), 1u);
+}
+
+// What Windows Terminal makes of the arguments it was given: "\;" read as ";", and
+// the words after the new tab's options joined again with blanks, quoting a word that
+// holds one.
+struct TerminalRun {
+    std::vector<std::string> options;
+    std::string tabLine;
+};
+
+TerminalRun readAsWindowsTerminal(const std::vector<std::string>& args) {
+    TerminalRun run;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg;
+        for (size_t k = 0; k < args[i].size(); ++k) {
+            if (args[i][k] == '\\' && k + 1 < args[i].size() && args[i][k + 1] == ';') continue;
+            arg += args[i][k];
+        }
+        if (i < 8) {
+            run.options.push_back(arg);
+            continue;
+        }
+        if (i > 8) run.tabLine += ' ';
+        run.tabLine += arg.find(' ') == std::string::npos ? arg : '"' + arg + '"';
+    }
+    return run;
+}
+
+// The agents' recent folders are the user's: each test keeps its own and puts the
+// user's back.
+class FolderLaunchTest : public LaunchTest {
+protected:
+    testing_support::ScopedRegistryValue codexFolders_{
+        HKEY_CURRENT_USER, L"Software\\tovi.hub", L"RecentFolders.codex-cli"};
+    testing_support::ScopedRegistryValue claudeFolders_{
+        HKEY_CURRENT_USER, L"Software\\tovi.hub", L"RecentFolders.claude"};
+
+    void SetUp() override {
+        codexFolders_.remove();
+        claudeFolders_.remove();
+    }
+
+    std::string folderNamed(const std::wstring& name) {
+        const auto folder = world.root() / name;
+        std::filesystem::create_directories(folder);
+        return tovi::testing::pathText(folder);
+    }
+};
+
+// With Windows Terminal, a new window whose tab, titled with the agent's name, runs
+// the agent as the console would, in the chosen folder: wt.exe itself gets the
+// folder, the Client's environment and the agent's search path. Found on the search
+// path or as the App Execution Alias in the user's WindowsApps folder.
+struct TerminalCase {
+    const char* name;
+    const char* agentID;
+    const char* program;
+    const char* title;
+    bool alias;  // wt.exe only in %LOCALAPPDATA%\Microsoft\WindowsApps
+};
+
+class TerminalLaunchTest : public FolderLaunchTest,
+                           public ::testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(TerminalLaunchTest, OpensTheAgentInANewWindowsTerminalWindow) {
+    const TerminalCase& c = GetParam();
+    std::string terminal;
+    if (c.alias) {
+        world.onPath({c.program});
+        const auto apps = world.root() / "LOCALAPPDATA" / "Microsoft" / "WindowsApps";
+        std::filesystem::create_directories(apps);
+        std::filesystem::copy_file(tovi::testing::standinFolder("wt") / "wt.exe", apps / "wt.exe");
+        terminal = tovi::testing::pathText(apps / "wt.exe");
+    } else {
+        world.onPath({c.program, "wt"});
+        terminal = tovi::testing::pathText(tovi::testing::standinFolder("wt") / "wt.exe");
+    }
+    world.env.set("TOVIHUB_API_KEY", "tovi-key-from-this-run");
+    const std::string folder = folderNamed(L"мой проект; (1) & 100% ^x");
+
+    ASSERT_TRUE(launchAgentInFolder(c.agentID, folder).status.ok());
+    const auto run = runOf("wt");
+    EXPECT_TRUE(std::filesystem::equivalent(platform::utf16(run["exe"].get<std::string>()),
+                                            platform::utf16(terminal)));
+    const TerminalRun tab = readAsWindowsTerminal(run["args"].get<std::vector<std::string>>());
+    EXPECT_EQ(tab.options, (std::vector<std::string>{"-w", "new", "new-tab", "--title", c.title,
+                                                     "--suppressApplicationTitle", "-d", folder}));
+    const std::string agent = tovi::testing::pathText(
+        tovi::testing::standinFolder(c.program) /
+        (std::string(c.program) + (std::string(c.program) == "claude" ? ".cmd" : ".exe")));
+    std::string expected = quoteWindowsArgument(agent);
+    if (std::string(c.program) == "claude") {
+        expected = "C:\\windows\\system32\\cmd.exe /d /e:ON /v:OFF /s /c \"\"" + agent + "\"\"";
+    }
+    EXPECT_EQ(asciiLower(tab.tabLine), asciiLower(expected));
+    EXPECT_EQ(std::filesystem::path(platform::utf16(run["cwd"].get<std::string>())),
+              std::filesystem::path(platform::utf16(folder)));
+    EXPECT_EQ(run["key_variable"], "tovi-key-from-this-run");
+    EXPECT_NE(run["path"].get<std::string>().find(
+                  tovi::testing::pathText(tovi::testing::standinFolder(c.program))),
+              std::string::npos);
+    // Windows Terminal starts the agent; the Client did not.
+    EXPECT_TRUE(world.argsOf(c.program).empty());
+    EXPECT_EQ(recentLaunchFolders(c.agentID), std::vector<std::string>{folder});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, TerminalLaunchTest,
+    ::testing::Values(TerminalCase{"CodexOnThePath", "codex-cli", "codex", "Codex CLI", false},
+                      TerminalCase{"ClaudeCodeBatchFile", "claude", "claude", "Claude Code", false},
+                      TerminalCase{"CodexThroughTheAlias", "codex-cli", "codex", "Codex CLI", true}),
+    [](const ::testing::TestParamInfo<TerminalCase>& tested) { return std::string(tested.param.name); });
+
+TEST_F(FolderLaunchTest, WithoutWindowsTerminalTheConsoleStartsInTheFolder) {
+    world.onPath({"codex"});
+    const std::string folder = folderNamed(L"проект; (1) & 100% ^x");
+    ASSERT_TRUE(launchAgentInFolder("codex-cli", folder).status.ok());
+    const auto run = runOf("codex");
+    EXPECT_EQ(run["console_visible"], true);
+    EXPECT_EQ(std::filesystem::path(platform::utf16(run["cwd"].get<std::string>())),
+              std::filesystem::path(platform::utf16(folder)));
+    EXPECT_TRUE(world.argsOf("wt").empty());
+}
+
+TEST_F(FolderLaunchTest, FoldersUsedComeFirstAndAMissingOneLeavesTheList) {
+    world.onPath({"codex"});
+    const std::string a = folderNamed(L"a");
+    const std::string b = folderNamed(L"Б");
+    ASSERT_TRUE(launchAgentInFolder("codex-cli", a).status.ok());
+    ASSERT_TRUE(launchAgentInFolder("codex-cli", b).status.ok());
+    // Another spelling of a folder already known moves it up, in the newest spelling.
+    std::string again = a + "\\";
+    ASSERT_TRUE(launchAgentInFolder("codex-cli", again).status.ok());
+    EXPECT_EQ(recentLaunchFolders("codex-cli"), (std::vector<std::string>{again, b}));
+    EXPECT_TRUE(recentLaunchFolders("claude").empty());  // a list per agent
+
+    // A folder of the list removed on disk since (none of the agents runs in it).
+    const std::string old = folderNamed(L"old");
+    ASSERT_TRUE(noteLaunchFolder("codex-cli", old).ok());
+    std::filesystem::remove(platform::utf16(old));
+    const FolderLaunch gone = launchAgentInFolder("codex-cli", old);
+    EXPECT_EQ(gone.status.text(), "Папка не найдена: " + old);
+    EXPECT_TRUE(gone.ownLine);
+    EXPECT_EQ(recentLaunchFolders("codex-cli"), (std::vector<std::string>{again, b}));
+    // Nothing started for the missing one: the three launches before, no more.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (world.argsOf("codex").size() < 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(world.argsOf("codex").size(), 3u);
 }
 
 }  // namespace

@@ -92,8 +92,14 @@ struct UserData {
         writeBytes(agentFile, "model_provider = \"tovihub\"\n");
         RegSetKeyValueW(HKEY_CURRENT_USER, L"Environment", L"TOVIHUB_API_KEY", REG_SZ, L"sk-test-key",
                         sizeof(L"sk-test-key"));
+        // The folders Codex CLI was started in, as the Client keeps them.
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\tovi.hub", L"RecentFolders.codex-cli",
+                        REG_MULTI_SZ, L"C:\\src\\site\0", sizeof(L"C:\\src\\site\0"));
     }
-    ~UserData() { RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Environment", L"TOVIHUB_API_KEY"); }
+    ~UserData() {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Environment", L"TOVIHUB_API_KEY");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\tovi.hub", L"RecentFolders.codex-cli");
+    }
     std::filesystem::path key, iconCopy, agentFile;
 };
 
@@ -130,6 +136,10 @@ TEST(UninstallTest, RemovesEverythingAndTheFolderAfterTheUninstallerHasEnded) {
     EXPECT_FALSE(std::filesystem::exists(data.key.parent_path()));
     EXPECT_FALSE(std::filesystem::exists(data.iconCopy.parent_path()));
     EXPECT_EQ(userVariable(L"TOVIHUB_API_KEY"), std::nullopt);
+    HKEY settings = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\tovi.hub", 0, KEY_READ, &settings),
+              ERROR_SUCCESS);
+    if (settings) RegCloseKey(settings);
     // An agent file with nothing of ours is not touched: no backup of it is made either.
     EXPECT_EQ(readBytes(data.agentFile), "model_provider = \"tovihub\"\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.agentFile.parent_path()), {}), 1);

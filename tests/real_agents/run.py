@@ -3,8 +3,8 @@
 OpenClaw, installed from the npm registry at the versions of package-lock.json beside this
 file, each run once in its one-shot mode against the development gateway.
 
-    run.py --writers build/native/tests/compose_writers [--latest] [--install DIR]
-           [--case NAME ...]
+    run.py --writers build/native/tests/compose_writers [--latest | --oldest]
+           [--install DIR] [--profiles DIR] [--case NAME ...]
 
 The installs reach the registry; everything after them runs in a network namespace of its
 own with only loopback (unshare -n, as root), so an agent can reach nothing but the
@@ -22,6 +22,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -34,6 +35,9 @@ PRODUCT_FACTS = os.path.join(ROOT, "src", "core", "base", "product_facts.h")
 ANSWER = "Hello from tovi.hub"
 KEY = "tovi-agents-test-7Qm4-Xr2p-9Lk8"
 TIME_LIMIT = 180  # seconds for one agent run; OpenClaw's first start takes about 30
+# A case where the agent must not reach the gateway: an agent that keeps trying its
+# vendor's own servers instead (Codex 0.145 does, for minutes) has shown that by then.
+TIME_LIMIT_NOT_REACHING = 60
 
 AGENTS = {
     "claude": {
@@ -51,7 +55,9 @@ AGENTS = {
     },
     "openclaw": {
         "package": "openclaw",
-        "command": ["openclaw", "agent", "--local", "--message", "hi"],
+        # Versions before 2026.9 want the session named.
+        "command": ["openclaw", "agent", "--local", "--session-id", "tovihub-test", "--message",
+                    "hi"],
         "key_headers": ("authorization",),
         "path": "/v1/chat/completions",
     },
@@ -148,10 +154,24 @@ CASES = [
      "steps": "connect twice"},
     {"name": "openclaw-disconnected", "agent": "openclaw", "files": {"openclaw-json": ""},
      "steps": "connect, disconnect", "reaches": False},
+    # The profile the real Client left under Wine after connecting Claude Code and Codex
+    # through its window (client_agents_test), copied as it is.
+    {"name": "claude-client-under-wine", "agent": "claude", "profile": "client-connected"},
+    {"name": "codex-client-under-wine", "agent": "codex", "profile": "client-connected"},
 ]
 
-# What an agent prints when it skips part of what we wrote.
-SETTINGS_COMPLAINTS = [re.compile(r"ignoring \d+ unrecognized configuration setting")]
+# What an agent prints when it skips or refuses part of what we wrote: Codex's summary
+# ("is ignoring 4 unrecognized configuration settings") and its line per key ("`x` is
+# ignored"), and the wording of the others' refusals of a settings file.
+SETTINGS_COMPLAINTS = [
+    re.compile(r"unrecognized (configuration )?(setting|key)", re.IGNORECASE),
+    re.compile(r"` is (ignored|deprecated)"),
+    re.compile(r"invalid (config|settings)", re.IGNORECASE),
+]
+
+
+class CaseError(Exception):
+    """A case that cannot be run; the other cases still are."""
 
 
 def fail(reason):
@@ -201,12 +221,14 @@ def install_agents(install):
         f.write(digest + "\n")
 
 
-def install_latest(install):
-    """The newest published version of each package of the lock file, afresh each time;
-    the lock file this writes beside them is the one to take when the table is green."""
+def install_named(install, named):
+    """Other versions of the agents than the lock file's (named: {package: version}; the
+    others as "latest"), afresh each time; the lock file this writes beside them is the
+    one to take when the table is green."""
     with open(os.path.join(HERE, "package.json")) as f:
         manifest = json.load(f)
-    manifest["dependencies"] = {name: "latest" for name in manifest["dependencies"]}
+    manifest["dependencies"] = {name: named.get(name, "latest")
+                                for name in manifest["dependencies"]}
     shutil.rmtree(install, ignore_errors=True)
     os.makedirs(install)
     with open(os.path.join(install, "package.json"), "w") as f:
@@ -273,13 +295,13 @@ def compose(writers, work, case, root):
     return {FILES[w]: text for w, text in written.items() if text is not None}
 
 
-def start_gateway(work):
-    state = os.path.join(work, "gateway")
+def start_gateway(work, name="gateway", port=0, key=KEY, record=None):
+    state = os.path.join(work, name)
     os.makedirs(state)
-    record = os.path.join(state, "requests.jsonl")
+    record = record or os.path.join(state, "requests.jsonl")
     log = open(os.path.join(state, "gateway.log"), "w")
     gateway = subprocess.Popen(
-        [sys.executable, GATEWAY, "--dev", "--port", "0", "--key", KEY, "--state", state,
+        [sys.executable, GATEWAY, "--dev", "--port", str(port), "--key", key, "--state", state,
          "--record", record], stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
     ports = os.path.join(state, "ports")
     deadline = time.monotonic() + 30
@@ -307,7 +329,7 @@ def key_in(entry, header):
     return value
 
 
-def judge(case, facts, model, rc, output, requests):
+def judge(case, facts, model, key, rc, output, requests):
     """What is wrong with one run, or an empty list."""
     faults = []
     if not case.get("reaches", True):
@@ -332,7 +354,7 @@ def judge(case, facts, model, rc, output, requests):
         sent = {h: key_in(entry, h) for h in facts["key_headers"] if entry.get(h) is not None}
         if not sent:
             faults.append("sent no key in " + " or ".join(facts["key_headers"]))
-        faults += [f"sent another key in {h}" for h, key in sent.items() if key != KEY]
+        faults += [f"sent another key in {h}" for h, value in sent.items() if value != key]
         # Claude Code's model is its own choice (or the user's): our settings name none.
         if model and entry["model"] != model:
             faults.append(f"asked for model {entry['model']}")
@@ -343,39 +365,81 @@ def judge(case, facts, model, rc, output, requests):
     return sorted(set(faults), key=faults.index)
 
 
-def run_case(case, install, work, writers, port, record):
+def client_profile(case, profiles, work, home, record):
+    """The home folder the Client left under Wine, copied as it is, with the variable the
+    Client set and the key it stored; and a gateway on the port its files name."""
+    left = os.path.join(profiles, case["profile"])
+    if not os.path.exists(os.path.join(left, "client.json")):
+        raise CaseError(f"no profile left by the window tests at {left}: "
+                        "run `make test-windows` first")
+    shutil.copytree(os.path.join(left, "home"), home)
+    with open(os.path.join(left, "client.json"), encoding="utf-8") as f:
+        client = json.load(f)
+    written = "".join(read_text(os.path.join(home, relative)) for relative in
+                      (FILES["claude-settings"], FILES["codex"])
+                      if os.path.exists(os.path.join(home, relative)))
+    port = re.search(r"http://localhost:(\d+)/", written)
+    if not port:
+        raise CaseError(f"the files in {left} name no gateway on localhost")
+    gateway, _, _ = start_gateway(work, "gateway-" + case["name"], int(port.group(1)),
+                                  client["key"], record)
+    return gateway, client["key"], {"TOVIHUB_API_KEY": client["TOVIHUB_API_KEY"]}
+
+
+def run_case(case, args, work, port, record):
     facts = AGENTS[case["agent"]]
     home = os.path.join(work, "home-" + case["name"])
     cwd = os.path.join(work, "cwd-" + case["name"])  # not inside any repository
     os.makedirs(cwd)
-    for relative, text in compose(writers, work, case, f"http://127.0.0.1:{port}").items():
-        path = os.path.join(home, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8", newline="") as f:
-            f.write(text)
+    key, gateway, case_env = KEY, None, {}
+    if "profile" in case:
+        gateway, key, case_env = client_profile(case, args.profiles, work, home, record)
+    else:
+        for relative, text in compose(args.writers, work, case,
+                                      f"http://127.0.0.1:{port}").items():
+            path = os.path.join(home, relative)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+    try:
+        return run_agent(case, facts, args.install, work, home, cwd, key,
+                         dict(case_env, **case.get("env", {})), record)
+    finally:
+        if gateway:
+            gateway.kill()
+            gateway.wait()
+
+
+def run_agent(case, facts, install, work, home, cwd, key, case_env, record):
     env = {"HOME": home, "LANG": "C.UTF-8", "TERM": "dumb",
            "PATH": os.pathsep.join([node_bin(install),
                                     os.path.join(install, "node_modules", ".bin"),
                                     "/usr/bin", "/bin"])}
-    env.update(case.get("env", {}))
+    env.update(case_env)
     seen = len(recorded(record, 0))
+    reaches = case.get("reaches", True)
+    limit = TIME_LIMIT if reaches else TIME_LIMIT_NOT_REACHING
     started = time.monotonic()
+    # A session of its own, so that a run over its time ends with everything it started.
+    agent = subprocess.Popen(facts["command"], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             start_new_session=True)
     try:
-        done = subprocess.run(facts["command"], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, timeout=TIME_LIMIT)
-        rc, output = done.returncode, done.stdout + done.stderr
-    except subprocess.TimeoutExpired as late:
+        output, _ = agent.communicate(timeout=limit)
+        rc = agent.returncode
+    except subprocess.TimeoutExpired:
+        os.killpg(agent.pid, signal.SIGKILL)
+        output, _ = agent.communicate()
         rc = "timeout"
-        output = (late.stdout or b"").decode(errors="replace") + (
-            late.stderr or b"").decode(errors="replace")
+    output = output.decode("utf-8", errors="replace")
     seconds = time.monotonic() - started
     with open(os.path.join(work, case["name"] + ".output"), "w", encoding="utf-8") as f:
         f.write(output)
     model = case.get("model", None if case["agent"] == "claude" else gateway_model())
     requests = recorded(record, seen)
-    faults = judge(case, facts, model, rc, output, requests)
-    if rc == "timeout":
-        faults.insert(0, f"did not finish in {TIME_LIMIT} s")
+    faults = judge(case, facts, model, key, rc, output, requests)
+    if rc == "timeout" and reaches:
+        faults.insert(0, f"did not finish in {limit} s")
     return faults, seconds, requests
 
 
@@ -391,8 +455,10 @@ def inside(args):
         for case in CASES:
             if args.case and case["name"] not in args.case:
                 continue
-            faults, seconds, requests = run_case(case, args.install, work, args.writers, port,
-                                                 record)
+            try:
+                faults, seconds, requests = run_case(case, args, work, port, record)
+            except CaseError as error:
+                faults, seconds, requests = [str(error)], 0.0, []
             seen = "; ".join(f"{r['path']} {r['model']} {'stream' if r['stream'] else 'plain'}"
                              for r in requests[:1])
             result = "ok" if not faults else "FAILED: " + "; ".join(faults)
@@ -411,14 +477,25 @@ def main():
     parser.add_argument("--writers", required=True, help="the compose_writers program")
     parser.add_argument("--install", help="where the agents are installed (default: "
                         "build/real-agents, with --latest build/real-agents-latest)")
+    parser.add_argument("--profiles", help="the profiles the window tests left (default: "
+                        "build/windows/agent-profiles)")
     parser.add_argument("--case", action="append", help="run only this case (repeatable)")
     parser.add_argument("--latest", action="store_true",
                         help="the newest published versions instead of the lock file's")
+    parser.add_argument("--oldest", action="store_true",
+                        help="the oldest versions we support (oldest.json) instead")
+    parser.add_argument("--no-install", action="store_true",
+                        help="run on what the install folder holds, as it is")
     parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     args.writers = os.path.abspath(args.writers)
-    args.install = os.path.abspath(args.install or os.path.join(
-        ROOT, "build", "real-agents-latest" if args.latest else "real-agents"))
+    if args.latest and args.oldest:
+        parser.error("--latest or --oldest, not both")
+    kind = "-latest" if args.latest else "-oldest" if args.oldest else ""
+    args.install = os.path.abspath(args.install or os.path.join(ROOT, "build",
+                                                                "real-agents" + kind))
+    args.profiles = os.path.abspath(args.profiles or os.path.join(
+        ROOT, "build", "windows", "agent-profiles"))
     args.work = os.path.join(args.install, "runs")
     if args.inside:
         sys.exit(inside(args))
@@ -426,10 +503,19 @@ def main():
         fail(f"no writers program at {args.writers}")
     if os.geteuid() != 0 or not shutil.which("unshare"):
         fail("the agents run in a network namespace of their own: run as root, with unshare")
-    (install_latest if args.latest else install_agents)(args.install)
+    if args.no_install:
+        pass
+    elif args.latest or args.oldest:
+        named = {}
+        if args.oldest:
+            with open(os.path.join(HERE, "oldest.json")) as f:
+                named = json.load(f)
+        install_named(args.install, named)
+    else:
+        install_agents(args.install)
     os.makedirs(args.work, exist_ok=True)
     command = ["unshare", "-n", sys.executable, os.path.abspath(__file__), "--inside",
-               "--writers", args.writers, "--install", args.install]
+               "--writers", args.writers, "--install", args.install, "--profiles", args.profiles]
     for name in args.case or []:
         command += ["--case", name]
     sys.exit(subprocess.run(command, stdin=subprocess.DEVNULL).returncode)

@@ -40,6 +40,9 @@ public:
                        static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     }
 
+    // The value absent, until the object puts the old one back.
+    void remove() { RegDeleteValueW(key_, name_.c_str()); }
+
     void setDword(DWORD value) {
         RegSetValueExW(key_, name_.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     }

@@ -39,6 +39,12 @@ class ClientAgentsTest : public ::testing::Test {
         profile_.configureStandin("claude", {{"--version", {{"stdout", "2.0.0 (Claude Code)\n"}}}});
         profile_.configureStandin("codex", {{"--version", {{"stdout", "codex-cli 0.50.0\n"}}}});
         profile_.configureStandin("hermes", {{"--version", {{"stdout", "Hermes 1.0\n"}}}});
+        // A first launch asks where to start the agent: the profile folder.
+        const auto answer = profile_.home().parent_path() / "folder-answer.txt";
+        std::ofstream(answer, std::ios::binary) << pathText(profile_.home());
+        profile_.setVariable("TOVIHUB_DEV_FOLDER_ANSWER", pathText(answer));
+        codexFolders_.remove();
+        hermesFolders_.remove();
     }
 
     void start() {
@@ -75,6 +81,11 @@ class ClientAgentsTest : public ::testing::Test {
 
     ClientProfile profile_;
     std::optional<ClientRun> run_;
+    // Launches remember their folders: the user's are put back afterwards.
+    testing_support::ScopedRegistryValue codexFolders_{HKEY_CURRENT_USER, L"Software\\tovi.hub",
+                                                       L"RecentFolders.codex-cli"};
+    testing_support::ScopedRegistryValue hermesFolders_{HKEY_CURRENT_USER, L"Software\\tovi.hub",
+                                                        L"RecentFolders.hermes"};
 };
 
 TEST_F(ClientAgentsTest, ConnectsClaudeCodeCodexAndHermes) {
@@ -114,6 +125,21 @@ TEST_F(ClientAgentsTest, ConnectsClaudeCodeCodexAndHermes) {
     const std::string hermes = readText(profile_.localAppData() / "hermes" / "config.yaml");
     EXPECT_NE(hermes.find("localhost"), std::string::npos) << hermes;
     EXPECT_EQ(text(status(kHermes)), "Подключено  ·  Hermes 1.0");
+
+    // The real Claude Code and Codex are run on this profile as the Client left it
+    // (tests/real_agents): the home folder, and the variable Codex reads.
+    const std::filesystem::path left = buildFolder() / "agent-profiles" / "client-connected";
+    std::error_code ec;
+    std::filesystem::remove_all(left, ec);
+    std::filesystem::create_directories(left, ec);
+    std::filesystem::copy(profile_.home(), left / "home",
+                          std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::ofstream(left / "client.json", std::ios::binary)
+        << nlohmann::json{{"key", kDevKey},
+                          {"TOVIHUB_API_KEY",
+                           userEnvironmentValue(L"TOVIHUB_API_KEY").value_or("")}}
+               .dump();
 }
 
 TEST_F(ClientAgentsTest, InstallsAndLaunches) {

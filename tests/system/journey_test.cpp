@@ -126,6 +126,10 @@ public:
         env.unset("HERMES_HOME");
         env.set("TOVIHUB_DEV_MODE", "1");
         env.set("TOVIHUB_SERVER_URL", "http://localhost:" + gatewayPort_ + "/" + tag_ + "/full");
+        // The folder picker of a first launch answers the user's project folder.
+        fs::create_directories(home() / "project");
+        std::ofstream(home() / "folder-answer.txt", std::ios::binary) << pathText(home() / "project");
+        env.set("TOVIHUB_DEV_FOLDER_ANSWER", pathText(home() / "folder-answer.txt"));
         std::vector<fs::path> path;
         for (const char* name : {"winget", "npm", "pipx", "codex", "claude", "grok", "openclaw", "hermes",
                                  "powershell", "explorer"})

@@ -1,9 +1,11 @@
 #include "ui_driver.h"
 
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -327,11 +329,49 @@ bool chooseMenuItem(DWORD processId, int index, milliseconds timeout) {
     return waitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, timeout);
 }
 
+HWND highlightMenuItem(DWORD processId, int index, milliseconds timeout) {
+    HWND menu = waitForPopupMenu(processId, timeout);
+    if (!menu) return nullptr;
+    for (int i = 0; i <= index; ++i) postKey(menu, VK_DOWN);
+    return menu;
+}
+
 bool dismissMenu(DWORD processId, milliseconds timeout) {
     HWND menu = waitForPopupMenu(processId, timeout);
     if (!menu) return false;
     postKey(menu, VK_ESCAPE);
     return waitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, timeout);
+}
+
+bool dropFiles(HWND window, POINT clientPoint, const std::vector<std::filesystem::path>& files) {
+    // DROPFILES, then the names one after another, each ending in NUL, and one more NUL.
+    std::wstring names;
+    for (const auto& file : files) {
+        names += file.wstring();
+        names.push_back(L'\0');
+    }
+    names.push_back(L'\0');
+    std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.pt = clientPoint;
+    header.fNC = FALSE;
+    header.fWide = TRUE;
+    std::memcpy(block.data(), &header, sizeof header);
+    std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const platform::unique_handle process(
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) return false;
+    // Memory of that process's own, at an address that its GlobalLock takes for a
+    // fixed block (a handle of GlobalAlloc(GMEM_FIXED) is the block's address).
+    void* remote = VirtualAllocEx(process.get(), nullptr, block.size(), MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    if (!remote) return false;
+    if (!WriteProcessMemory(process.get(), remote, block.data(), block.size(), nullptr))
+        return false;
+    return PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) != FALSE;
 }
 
 HWND waitForMessageBox(DWORD processId, std::string_view caption, milliseconds timeout) {
@@ -430,6 +470,10 @@ Status writeBmp(const Picture& p, const std::filesystem::path& file) {
 }  // namespace
 
 Status saveScreenshot(HWND window, const std::filesystem::path& file) {
+    return saveScreenArea(windowRect(window), file);
+}
+
+Status saveScreenArea(const RECT& area, const std::filesystem::path& file) {
     // Under Wine a window's paint reaches the display a little later, and in
     // pieces: wait until several captures in a row agree.
     constexpr int kAgreeingCaptures = 5;
@@ -437,7 +481,7 @@ Status saveScreenshot(HWND window, const std::filesystem::path& file) {
     int agreeing = 0;
     waitUntil(
         [&] {
-            Result<Picture> now = captureScreenArea(windowRect(window));
+            Result<Picture> now = captureScreenArea(area);
             if (!now) {
                 last = std::move(now);
                 agreeing = 0;

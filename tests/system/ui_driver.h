@@ -128,6 +128,14 @@ HWND waitForPopupMenu(DWORD processId, milliseconds timeout = kDefaultWait);
 // the first VK_DOWN selects the first item, each further one the next.
 bool chooseMenuItem(DWORD processId, int index, milliseconds timeout = kDefaultWait);
 bool dismissMenu(DWORD processId, milliseconds timeout = kDefaultWait);
+// Waits for the process's popup menu and highlights the item at index without
+// choosing it; the menu stays open. Returns the menu, or nullptr.
+HWND highlightMenuItem(DWORD processId, int index, milliseconds timeout = kDefaultWait);
+
+// Files dropped on a window of another process at a point of its client area, as
+// Explorer's drag and drop delivers them (WM_DROPFILES). The drop's memory is made
+// inside that process, where the window's DragQueryFile reads it and DragFinish frees it.
+bool dropFiles(HWND window, POINT clientPoint, const std::vector<std::filesystem::path>& files);
 
 // Message boxes (dialog class #32770) of the process with this caption.
 HWND waitForMessageBox(DWORD processId, std::string_view caption, milliseconds timeout = kDefaultWait);
@@ -144,6 +152,9 @@ struct Picture {
 };
 Result<Picture> captureScreenArea(const RECT& screenArea);
 
+// Saves what the screen shows in an area as a 24-bit BMP, once the picture has
+// settled (several captures in a row agree; at most 5 s).
+Status saveScreenArea(const RECT& screenArea, const std::filesystem::path& file);
 // Saves what the window shows on the screen (its whole rectangle) as a 24-bit BMP,
 // once the picture has settled (several captures in a row agree; at most 5 s).
 Status saveScreenshot(HWND window, const std::filesystem::path& file);

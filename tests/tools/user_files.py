@@ -162,7 +162,7 @@ def toml_file(rnd, writer):
     if writer == "codex":
         managed = ["model_provider", "model", "review_model", "model_reasoning_effort",
                    "disable_response_storage", "network_access", "model_context_window",
-                   "effective_context_window_percent"]
+                   "effective_context_window_percent", "windows_wsl_setup_acknowledged"]
         for k in rnd.sample(managed, rnd.randint(0, 4)):
             if k == "model" and rnd.random() < 0.15:
                 top_pair(["model", "extra"])

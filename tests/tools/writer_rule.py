@@ -1,8 +1,7 @@
 """The promise every configuration writer keeps, checked with real parsers (tomllib,
 PyYAML, json): wherever the old file parses, the new file parses and holds exactly
 the values the agent needs; every user value outside the writer's managed set is
-unchanged; a second connect differs from the first only by one more marker line
-(and the empty line after it) in TOML and YAML, and not at all in JSON."""
+unchanged; a second connect changes nothing."""
 import json
 import math
 import tomllib
@@ -15,11 +14,13 @@ PROFILE_ID = "00000000-0000-4000-8000-000000f0a001"
 
 CODEX_TOP = {
     "model_provider": "tovihub", "model": MODEL, "review_model": MODEL,
-    "model_reasoning_effort": "high", "disable_response_storage": True,
-    "network_access": "enabled", "windows_wsl_setup_acknowledged": True,
-    "model_context_window": 272000, "model_auto_compact_token_limit": 272000,
-    "effective_context_window_percent": 95,
+    "model_reasoning_effort": "high", "model_context_window": 272000,
+    "model_auto_compact_token_limit": 272000,
 }
+# Top-level keys earlier versions wrote and Codex no longer reads: a connect takes them
+# out, whoever set them, and writes them no more.
+CODEX_RETIRED = ("disable_response_storage", "network_access", "windows_wsl_setup_acknowledged",
+                 "effective_context_window_percent")
 
 # The keys the TOML writers write into their own tables; the user's other keys and
 # sub-tables of those tables stay the user's.
@@ -30,7 +31,7 @@ GROK_PROVIDER_KEYS = ("model", "api_key", "base_url", "env_key", "api_backend")
 # The paths each writer owns. A value of another type at a parent of a path is
 # owned too (the writer removes what its own table would clash with).
 MANAGED = {
-    "codex": [[k] for k in CODEX_TOP] + [["model_providers", "tovihub", k] for k in CODEX_PROVIDER_KEYS],
+    "codex": [[k] for k in CODEX_TOP] + [[k] for k in CODEX_RETIRED] + [["model_providers", "tovihub", k] for k in CODEX_PROVIDER_KEYS],
     "grok": [["models", "default"]] + [["model", "tovihub", k] for k in GROK_PROVIDER_KEYS],
     "openclaw-yaml": [[k] for k in ("apiProvider", "apiKey", "baseUrl", "model", "compatibility",
                                     "providers")],
@@ -175,6 +176,8 @@ def check_values(writer, doc, root, key):
     if writer == "codex":
         for k, v in CODEX_TOP.items():
             assert same(doc.get(k), v), f"{k} = {doc.get(k)!r}"
+        for k in CODEX_RETIRED:
+            assert k not in doc, f"{k} = {doc[k]!r} is still there"
         assert _written(doc["model_providers"]["tovihub"], {
             "name": "tovi.hub", "base_url": openai_form(root), "env_key": "TOVIHUB_API_KEY",
             "wire_api": "responses", "requires_openai_auth": True, "supports_websockets": False,

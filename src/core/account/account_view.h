@@ -20,6 +20,7 @@ inline constexpr char kUnlimitedText[] = "Без ограничения";
 inline constexpr char kDetailSeparator[] = "  ·  ";
 inline constexpr char kKeyNotConnectedText[] = "Ключ не подключён";
 inline constexpr char kCheckNotFinishedText[] = "Проверка не завершена";
+inline constexpr char kKeyConnectedText[] = "Ключ подключён и защищён Windows";
 inline constexpr char kCheckFailedText[] = "Проверка не выполнена";
 
 // Converts an instant (seconds since 1970-01-01 00:00:00 UTC) to the machine's

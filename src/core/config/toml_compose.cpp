@@ -18,10 +18,14 @@ using Path = std::vector<std::string>;
 using ValueKind = TomlWrittenValue::Kind;
 
 // One line a writer writes: the key, its value in TOML, and what kind of value it is.
+// A retired line is one that earlier versions wrote and no version of the agent we
+// support reads: it is no longer written, but it is still ours, so a connect drops it
+// and a disconnect takes it away as it takes away the written ones.
 struct WrittenEntry {
     std::string key;
     std::string value;
     ValueKind kind = ValueKind::fixed;
+    bool retired = false;
 };
 
 // A table a writer writes: its path (empty: the top level, written without a
@@ -39,12 +43,15 @@ std::vector<WrittenTable> codexTables(std::string_view gatewayRoot) {
           {"model", model},
           {"review_model", model},
           {"model_reasoning_effort", "\"high\""},
-          {"disable_response_storage", "true"},
-          {"network_access", "\"enabled\""},
-          {"windows_wsl_setup_acknowledged", "true"},
           {"model_context_window", "272000"},
           {"model_auto_compact_token_limit", "272000"},
-          {"effective_context_window_percent", "95"}}},
+          // Codex reads none of these (it warns of each at every start): response
+          // storage is the account's choice, network access belongs to the sandbox's own
+          // table, the WSL prompt and the context percentage are gone.
+          {"disable_response_storage", "true", ValueKind::fixed, true},
+          {"network_access", "\"enabled\"", ValueKind::fixed, true},
+          {"windows_wsl_setup_acknowledged", "true", ValueKind::fixed, true},
+          {"effective_context_window_percent", "95", ValueKind::fixed, true}}},
         {{"model_providers", "tovihub"},
          {{"name", "\"tovi.hub\""},
           {"base_url", quotedString(gatewayOpenAIURL(gatewayRoot)), ValueKind::address},
@@ -83,7 +90,8 @@ std::vector<TomlOwnedTable> ownedBy(const std::vector<WrittenTable>& tables) {
 // The header (none for the top level), the written lines, then the user's carried ones.
 std::string tableText(const WrittenTable& table, const std::string& carried) {
     std::string out = table.path.empty() ? std::string() : tomlTableHeader(table.path) + "\n";
-    for (const auto& e : table.entries) out += e.key + " = " + e.value + "\n";
+    for (const auto& e : table.entries)
+        if (!e.retired) out += e.key + " = " + e.value + "\n";
     return out + carried;
 }
 

@@ -71,8 +71,9 @@ Result<std::vector<TomlLineFate>> tomlLineFates(const std::vector<std::string_vi
 // an array of tables where a written table goes or above it.
 Result<TomlKeptText> keepUserToml(std::string_view text, const std::vector<TomlOwnedTable>& owned);
 
-// The new Codex config.toml for the old text: the ten managed top-level keys
-// rewritten at the top, the user's other lines kept, the own provider table
+// The new Codex config.toml for the old text: the managed top-level keys taken out
+// (among them four that earlier versions wrote and Codex no longer reads), six of
+// them written anew at the top, the user's other lines kept, the own provider table
 // [model_providers.tovihub] rewritten at the end with the OpenAI form of gatewayRoot
 // (and the user's other keys of that table).
 Result<std::string> composeCodexConfig(std::string_view oldText, std::string_view gatewayRoot);

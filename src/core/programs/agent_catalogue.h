@@ -23,6 +23,12 @@ struct Agent {
     bool Desktop = false;
 };
 
+// An agent that is a terminal program of its own (Codex CLI, Claude Code, Grok
+// Build, OpenClaw, Hermes): it works on the folder it is started in.
+inline bool isCommandLineAgent(const Agent& agent) {
+    return !agent.Command.empty() && !agent.Desktop;
+}
+
 // A copy of every record, in catalogue (and window row) order.
 std::vector<Agent> allAgents();
 // The record whose ID equals id byte for byte, or nothing.

@@ -17,7 +17,9 @@ inline constexpr char kCheckingAgentsText[] = "Проверяю установл
 // What a row button or an item of the row's menu does; "more" opens that menu.
 // disconnect takes out what connecting wrote; restoreOriginal puts the files back
 // as they were before the Client first wrote them; checkConnection asks the gateway
-// as the agent would, and its outcome is its own line, not the table's words.
+// as the agent would, and its outcome is its own line, not the table's words;
+// launchInFolder asks for a folder and starts the agent there; openSettingsFolder
+// shows the agent's configuration file in Explorer.
 enum class AgentAction {
     configure,
     launch,
@@ -27,7 +29,9 @@ enum class AgentAction {
     restore,
     disconnect,
     restoreOriginal,
-    checkConnection
+    checkConnection,
+    launchInFolder,
+    openSettingsFolder
 };
 
 // Where an action is started: one of the row's four buttons, or an item of the

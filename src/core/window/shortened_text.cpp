@@ -53,4 +53,17 @@ std::string shortenedToFit(std::string_view text, std::string_view separator,
     return candidate(lo);
 }
 
+std::string middleShortened(std::string_view text, size_t maxCharacters) {
+    const std::vector<size_t> starts = characterStarts(text);
+    const size_t count = starts.size() - 1;
+    if (count <= maxCharacters || maxCharacters < 3) return std::string(text);
+    const size_t room = maxCharacters - 1;  // the ellipsis takes one
+    const size_t head = room / 3;
+    const size_t tail = room - head;
+    std::string out(text.substr(0, starts[head]));
+    out += kEllipsis;
+    out += text.substr(starts[count - tail]);
+    return out;
+}
+
 }  // namespace tovi

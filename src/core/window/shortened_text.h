@@ -14,4 +14,9 @@ namespace tovi {
 std::string shortenedToFit(std::string_view text, std::string_view separator,
                            const std::function<bool(std::string_view)>& fits);
 
+// text when it has at most maxCharacters characters; otherwise its beginning (a
+// third of the room) and its end, joined by "…", maxCharacters in all: a long
+// path keeps its drive and its last folders.
+std::string middleShortened(std::string_view text, size_t maxCharacters);
+
 }  // namespace tovi

@@ -178,6 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "model_provider = \"openai\"\nmodel = \"o3\"\nreview_model = \"o3\"\n"
                    "model_reasoning_effort = \"low\"\nnetwork_access = \"restricted\"\n"
                    "file_opener = \"none\"\nnotify = [\"say\"]\nmodel_context_window = 128000\n"},
+        // A file an earlier version connected: the keys it wrote then and writes no more
+        // go as well, and the user's own value of one of them comes back.
+        RemoveCase{"CodexKeysEarlierVersionsWrote",
+                   Writer::codex,
+                   "network_access = \"restricted\"\n" + kCodexUser,
+                   Before::present,
+                   1,
+                   {{"model_auto_compact_token_limit = 272000\n",
+                     "model_auto_compact_token_limit = 272000\ndisable_response_storage = true\n"
+                     "network_access = \"enabled\"\nwindows_wsl_setup_acknowledged = true\n"
+                     "effective_context_window_percent = 95\n"}}},
         // A multi-line value comes back whole, after the whole value before it.
         RemoveCase{"CodexMultiLineValues",
                    Writer::codex,

@@ -39,6 +39,10 @@ TEST(ActionTextsTest, EveryActionWithItsPlaceCaptionAndTexts) {
         // The check's outcome is the report's own line, not a word of the table.
         {AgentAction::checkConnection, ActionPlace::rowMenu, 4, "Проверить подключение",
          "Проверяю подключение Claude Code…", ""},
+        {AgentAction::launchInFolder, ActionPlace::rowMenu, 5, "Запустить в папке…",
+         "Запускаю Claude Code…", "Claude Code запущен"},
+        {AgentAction::openSettingsFolder, ActionPlace::rowMenu, 6, "Открыть папку настроек",
+         "Открываю папку настроек Claude Code…", "Папка настроек Claude Code открыта"},
     };
     const auto table = agentActions();
     ASSERT_EQ(table.size(), std::size(cases));

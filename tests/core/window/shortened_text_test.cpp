@@ -57,5 +57,30 @@ TEST(ShortenedToFitTest, NeverSplitsACharacter) {
     }
 }
 
+TEST(MiddleShortenedTest, KeepsTheBeginningAndTheEndOfALongPath) {
+    struct Case {
+        const char* text;
+        size_t room;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {R"(C:\src\site)", 48, R"(C:\src\site)"},
+        {"abcdefghij", 10, "abcdefghij"},
+        {"abcdefghijk", 10, "abc…fghijk"},
+        {R"(C:\Users\Иван\Documents\Проекты\очень-длинное-имя\src)", 30,
+         R"(C:\Users\…чень-длинное-имя\src)"},
+        // Characters, not bytes: a Cyrillic or astral letter is never cut in two.
+        {"ЖЖЖЖЖЖЖЖЖЖЖЖ😀😀😀😀", 7, "ЖЖ…😀😀😀😀"},
+        {"abcdef", 2, "abcdef"},  // no room to shorten into
+    };
+    for (const Case& c : cases) {
+        const std::string shown = middleShortened(c.text, c.room);
+        EXPECT_EQ(shown, c.shown) << c.text;
+        if (shown != c.text) {
+            EXPECT_EQ(characters(shown), c.room) << c.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tovi
