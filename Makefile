@@ -5,6 +5,12 @@ JOBS ?= $(shell nproc)
 # Extra cache settings for both builds, e.g. CMAKE_ARGS='-DTOVI_DEFAULT_GATEWAY_ROOT=https://gw.example'
 CMAKE_ARGS ?=
 ROOT := $(CURDIR)
+# The compiler cache serves the Windows build and the signed and update builds that the
+# tests make beside it, at the same depth below their sources: paths count relative to
+# the checkout, so one build's objects serve the others wherever the checkout lies.
+export CCACHE_BASEDIR := $(ROOT)
+export CCACHE_NOHASHDIR := true
+CACHE := -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 .PHONY: all deps build native configure-windows windows test test-native test-windows test-agents \
         agents-latest agents-oldest run bench clean
@@ -15,13 +21,13 @@ deps:
 	@tools/install-deps.sh
 
 native: deps
-	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CACHE) $(CMAKE_ARGS) >/dev/null
 	cmake --build $(NATIVE) -j $(JOBS)
 
 configure-windows: deps
 	cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(ROOT)/tools/wine-exec.sh $(CMAKE_ARGS) >/dev/null
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(ROOT)/tools/wine-exec.sh $(CACHE) $(CMAKE_ARGS) >/dev/null
 
 windows: configure-windows
 	cmake --build $(WINDOWS) -j $(JOBS)

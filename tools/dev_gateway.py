@@ -23,9 +23,12 @@ Tests:
   writes DIR/ports (shell assignments of TOVI_GATEWAY_HTTP, _HTTPS, _SELF_SIGNED).
   A test picks the behaviour by the gateway root it uses:
       http://localhost:PORT/<tag>/<scenario>      (+ "/tovihub/status" from the client,
-                                                   + "/v1/models" from a connection check)
+                                                   + "/v1/models" from a connection check,
+                                                   + "/tovihub/update" from the updater)
   and reads what arrived for its tag from GET /_log/<tag> (a JSON list). GET /_ca.der is
-  the test CA. The HTTP port also serves as an HTTP proxy: a request for an absolute
+  the test CA; GET /_update_key the public half of the throwaway key that signs update
+  information (kept beside the certificates). With --update-files DIR the "release"
+  scenarios offer the setups in DIR. The HTTP port also serves as an HTTP proxy: a request for an absolute
   address is answered as if it had reached that host.
 """
 
@@ -43,8 +46,11 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import gateway_replies
+import gateway_updates
 
 STATUS_PATH = "/tovihub/status"
+UPDATE_PATH = "/tovihub/update"
+UPDATE_FILE = "/tovihub/update/setup.exe"
 FULL_REPLY = {
     "ok": True,
     "name": "Тестовый аккаунт",
@@ -141,6 +147,8 @@ ca_der = b""
 dev_keys = set()
 sequence_steps = {}  # (tag, sequence) -> how many of its answers were given
 record_path = None  # --record: one JSON line per model request
+update_signer = None  # gateway_updates.Signer, made at start
+update_files = None  # --update-files: the folder of real setups the "release" scenarios serve
 
 
 def record_request(entry):
@@ -196,13 +204,16 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(200, json_bytes(entries))
         if target == "/_ca.der":
             return self.reply(200, ca_der, "application/octet-stream")
+        if target == "/_update_key" and update_signer:
+            return self.reply(200, update_signer.public_key.encode("ascii"), "text/plain")
         if target == STATUS_PATH:
             return self.dev_status()
         if target.partition("?")[0] == MODELS_PATH:
             return self.dev_models()
 
         parts = target.split("/")
-        endpoint = next((e for e in (STATUS_PATH, MODELS_PATH) if target.endswith(e)), None)
+        endpoint = next((e for e in (STATUS_PATH, MODELS_PATH, UPDATE_PATH, UPDATE_FILE)
+                         if target.endswith(e)), None)
         if len(parts) < 3 or not endpoint:
             return self.reply(404, json_bytes({"message": "нет такого пути"}))
         tag, scenario = parts[1], urllib.parse.unquote(parts[2])
@@ -327,9 +338,61 @@ class Handler(BaseHTTPRequestHandler):
         return self.reply(code, reply, content_type,
                           [("Cache-Control", "no-cache")] if stream else ())
 
+    def update_scenario(self, name, arg, tag, endpoint):
+        """update:VERSION,SIZE[,FAULT] serves signed information about a setup of SIZE
+        bytes at this gateway's HTTPS port; file:SIZE[,FAULT] serves that setup. FAULT:
+        badsig, otherkey, http (the address), flip (one byte of the file), big, break,
+        norange, stall (gateway_updates.send_file)."""
+        # The development gateway offers no update: `make run` keeps the Client it installed.
+        if not update_signer:
+            return self.reply(404, json_bytes({"message": "обновлений нет"}))
+        fields = arg.split(",")
+        if name == "release" and endpoint == UPDATE_PATH and update_files:
+            # release:FILE,VERSION[,FAULT]: a real setup from --update-files.
+            file, version, fault = fields[0], fields[1], (fields[2:] or [""])[0]
+            with open(os.path.join(update_files, os.path.basename(file)), "rb") as f:
+                data = f.read()
+            file_scenario = f"releasefile:{file},{fault}"
+            where = (f"http://localhost:{ports['http']}" if fault == "http"
+                     else f"https://localhost:{ports['https']}")
+            url = f"{where}/{tag}/{urllib.parse.quote(file_scenario)}{UPDATE_FILE}"
+            return self.reply(200, gateway_updates.signed_offer(update_signer, version, url, data,
+                                                                fault))
+        if name == "releasefile" and endpoint == UPDATE_FILE and update_files:
+            file, fault = fields[0], (fields[1:] or [""])[0]
+            with open(os.path.join(update_files, os.path.basename(file)), "rb") as f:
+                data = bytearray(f.read())
+            if fault == "flip":
+                data[len(data) // 2] ^= 1
+            with log_lock:
+                tries = sequence_steps.get((tag, "file"), 0)
+                sequence_steps[(tag, "file")] = tries + 1
+            return gateway_updates.send_file(self, bytes(data), fault, tries == 0)
+        if name == "update" and endpoint == UPDATE_PATH:
+            version, size, fault = fields[0], int(fields[1]), (fields[2:] or [""])[0]
+            file_scenario = f"file:{size},{fault}" if fault else f"file:{size}"
+            where = (f"http://localhost:{ports['http']}" if fault == "http"
+                     else f"https://localhost:{ports['https']}")
+            url = f"{where}/{tag}/{urllib.parse.quote(file_scenario)}{UPDATE_FILE}"
+            data = gateway_updates.file_bytes(size)
+            return self.reply(200, gateway_updates.signed_offer(update_signer, version, url, data,
+                                                                fault))
+        if name == "file" and endpoint == UPDATE_FILE:
+            size, fault = int(fields[0]), (fields[1:] or [""])[0]
+            data = bytearray(gateway_updates.file_bytes(size))
+            if fault == "flip":
+                data[size // 2] ^= 1
+            with log_lock:
+                tries = sequence_steps.get((tag, "file"), 0)
+                sequence_steps[(tag, "file")] = tries + 1
+            return gateway_updates.send_file(self, bytes(data), fault, tries == 0)
+        return self.reply(404, json_bytes({"message": "нет такого пути"}))
+
     def scenario(self, name, tag, scheme, host, endpoint=STATUS_PATH):
         here = "/" + tag
         name, _, arg = name.partition(":")
+        if name in ("update", "file", "release", "releasefile"):
+            return self.update_scenario(name, arg, tag, endpoint)
         if name == "models":  # the list for a key sent in either form, else the OpenAI-style 401
             return self.test_models(arg)
         if name == "refuse":  # 401 (or the code before ",") with the message after it
@@ -495,8 +558,10 @@ def serve(server):
 
 
 def run_test_mode(args):
-    global ca_der
+    global ca_der, update_signer, update_files
+    update_files = args.update_files
     p = make_certificates(args.certs or args.state)
+    update_signer = gateway_updates.Signer(args.certs or args.state)
     with open(p("ca.pem")) as f:
         ca_der = ssl.PEM_cert_to_DER_cert(f.read())
 
@@ -562,6 +627,7 @@ def main():
     parser.add_argument("--state")
     parser.add_argument("--certs")
     parser.add_argument("--record")
+    parser.add_argument("--update-files")
     args = parser.parse_args()
     if args.test:
         if not args.state:

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(
-  cmake make g++ python3 python3-yaml openssl osslsigncode iproute2 util-linux
+  cmake make g++ python3 python3-yaml openssl osslsigncode iproute2 util-linux ccache
   g++-mingw-w64-x86-64-posix
   wine wine64 xvfb x11-utils imagemagick librsvg2-bin
   nlohmann-json3-dev googletest

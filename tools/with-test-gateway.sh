@@ -8,7 +8,10 @@ state=$(mktemp -d)
 certs=${TOVI_GATEWAY_CERTS:-$PWD/gateway-certs}
 # Its output goes to a file, shown when the command fails: a gateway that outlived
 # this script must not hold the test runner's pipe open.
-python3 "$here/dev_gateway.py" --test --state "$state" --certs "$certs" </dev/null >"$state/gateway.log" 2>&1 &
+# TOVI_UPDATE_FILES: a folder of setups the updater's end-to-end test has the gateway offer.
+extra=()
+[ -n "${TOVI_UPDATE_FILES:-}" ] && extra=(--update-files "$TOVI_UPDATE_FILES")
+python3 "$here/dev_gateway.py" --test --state "$state" --certs "$certs" "${extra[@]}" </dev/null >"$state/gateway.log" 2>&1 &
 gateway=$!
 cleanup() {
   kill "$gateway" 2>/dev/null || true

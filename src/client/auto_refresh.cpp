@@ -49,6 +49,10 @@ void MainWindow::noteStatusReply() {
 }
 
 LRESULT MainWindow::onTimer(WPARAM wParam) {
+    if (wParam == kUpdateTimerId) {
+        onUpdateTimer();
+        return 0;
+    }
     if (wParam != kStatusTimerId) return 0;
     // Before the query, which may fail or hang: the shown reply's warning follows
     // the clock either way.

@@ -108,6 +108,7 @@ void MainWindow::createControls() {
     createAgentRows();
     createAccountNotice();
     createKeyUpdateButton();
+    createUpdateBand();
 }
 
 void MainWindow::createAgentRows() {

@@ -4,8 +4,10 @@
 # through delay-load libraries made here; a function missing from these lists is
 # still imported the ordinary way from the system library linked after them.
 set(tovi_delay_imports
-  "bcrypt.dll|BCryptCloseAlgorithmProvider BCryptCreateHash BCryptDestroyHash BCryptFinishHash BCryptHashData BCryptOpenAlgorithmProvider"
-  "crypt32.dll|CryptProtectData CryptUnprotectData"
+  "bcrypt.dll|BCryptCloseAlgorithmProvider BCryptCreateHash BCryptDestroyHash BCryptFinishHash BCryptHashData BCryptOpenAlgorithmProvider BCryptImportKeyPair BCryptVerifySignature BCryptDestroyKey"
+  # Only the updater loads this, after a check found a setup to verify.
+  "wintrust.dll|WinVerifyTrust"
+  "crypt32.dll|CryptProtectData CryptUnprotectData CryptQueryObject CryptMsgGetParam CryptMsgClose CertFindCertificateInStore CertFreeCertificateContext CertCloseStore CertNameToStrW"
   "winhttp.dll|WinHttpAddRequestHeaders WinHttpCloseHandle WinHttpConnect WinHttpOpen WinHttpOpenRequest WinHttpQueryDataAvailable WinHttpQueryHeaders WinHttpReadData WinHttpReceiveResponse WinHttpSendRequest WinHttpSetOption WinHttpSetTimeouts WinHttpCrackUrl WinHttpQueryOption WinHttpGetIEProxyConfigForCurrentUser WinHttpQueryAuthSchemes WinHttpSetCredentials"
   "shell32.dll|ShellExecuteW ShellExecuteExW SHGetKnownFolderPath SHGetFolderPathW CommandLineToArgvW SHFileOperationW DragQueryFileW DragQueryPoint DragFinish SHOpenFolderAndSelectItems SHParseDisplayName SHCreateItemFromParsingName"
   # Only a screen reader's question loads these (client/accessible_name.cpp).

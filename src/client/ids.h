@@ -14,9 +14,13 @@ inline constexpr int kCloseWindowId = 1005;  // no control carries it
 inline constexpr int kTelegramId = 1006;
 inline constexpr int kWarningActionId = 1007;  // the button beside the account warning
 inline constexpr int kUpdateKeysId = 1008;     // the inline message's offer to update the agents
+inline constexpr int kUpdateActionId = 1009;   // the update band's button
+inline constexpr int kCheckUpdatesId = 1010;   // «Проверить обновления»
 
 // The timer that refreshes the account figures.
 inline constexpr UINT_PTR kStatusTimerId = 1;
+// The timer of the automatic update checks.
+inline constexpr UINT_PTR kUpdateTimerId = 2;
 
 // Row i's buttons are kRowButtonBase + 10·i + 0..3 (connect, launch, install,
 // more); its menu items kRowMenuBase + 10·i + 0..4 (backup, restore, disconnect,

@@ -62,12 +62,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         window.loadIconsAsync();
         window.refreshAgentsAsync();
         window.refreshStoredKeyStatus();
+        window.scheduleUpdateChecks();
         markStartPhase("tasks started");
     });
     const int status = window.runMessageLoop();
     // An agent action still running (an install, a configuration being written)
     // ends before the process does; status queries are simply abandoned.
     waitForUnfinishedWork();
+    // Only now, with nothing of this Client left running, does the setup take over.
+    window.startChosenUpdate();
     // Ending here skips the destructors of objects that abandoned tasks may still use.
     ExitProcess(static_cast<UINT>(status));
 }

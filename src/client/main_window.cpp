@@ -272,6 +272,12 @@ LRESULT MainWindow::onCommand(WPARAM wParam) {
         case kUpdateKeysId:
             startKeyUpdate();
             break;
+        case kCheckUpdatesId:
+            startUpdateCheck(CheckOrigin::manual);
+            break;
+        case kUpdateActionId:
+            pressUpdateAction();
+            break;
         default: {
             const auto entry = agentButtons_.find(id);
             if (entry == agentButtons_.end()) break;

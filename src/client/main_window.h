@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,7 @@
 #include "core/connection/held_keys.h"
 #include "core/window/action_texts.h"
 #include "core/window/agent_row_view.h"
+#include "core/update/update_state.h"
 #include "core/window/client_layout.h"
 #include "platform/handles.h"
 
@@ -63,6 +65,9 @@ struct AgentButton {
     AgentAction action;
 };
 
+// An update the user chose: its download folder and the checked setup in it.
+struct ChosenUpdate;
+
 // The system clock as seconds since 1970-01-01 UTC, as the account card reads it.
 std::int64_t utcSecondsNow();
 
@@ -83,6 +88,12 @@ class MainWindow {
     void refreshStoredKeyStatus();
     // The message loop with keyboard navigation; returns when the window is gone.
     int runMessageLoop();
+    // The automatic update checks: the first a minute after start, then daily, unless
+    // the build has no updater or the user or the administrator turned them off.
+    void scheduleUpdateChecks();
+    // After the loop: the checked setup the user chose to install, started; nothing
+    // when no update was chosen.
+    void startChosenUpdate();
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -238,6 +249,18 @@ class MainWindow {
     void noteKeyUpdateOutcome(const std::string& agentID, const std::string& name,
                               const std::optional<std::string>& error);
 
+    // The updater: the band above the account warning, its button, the check button
+    // under the version, the checks and the download on workers.
+    void createUpdateBand();
+    void placeUpdateBand(const ClientLayout& layout);
+    void paintUpdateBand(HDC dc);
+    void showUpdateState(UpdateState state);
+    void onUpdateTimer();
+    void startUpdateCheck(CheckOrigin origin);
+    void finishUpdateCheck(CheckOrigin origin, const Result<UpdateManifest>& outcome);
+    void pressUpdateAction();
+    void startUpdateDownload();
+
     // Closing while agent actions run: the window stays until the last one ends.
     bool anyAgentBusy() const;
     void disableAllControls();
@@ -331,6 +354,15 @@ class MainWindow {
     };
     std::optional<WaitingFlow> waitingFlow_;
     FocusMove keyFocus_;  // where the keyboard was when a key task began, and went
+
+    HWND updateLabel_ = nullptr, updateNotesLabel_ = nullptr, updateButton_ = nullptr,
+         checkUpdatesButton_ = nullptr;
+    std::optional<std::string> updateKey_;  // the publisher's key; none: no updater
+    UpdateState updateState_;
+    bool updateCheckRunning_ = false;
+    bool manualCheckWaiting_ = false;  // the user asked while an automatic check ran
+    // The downloaded and checked setup, kept until the window is gone.
+    std::shared_ptr<ChosenUpdate> chosenUpdate_;
 };
 
 }  // namespace tovi::client

@@ -40,6 +40,7 @@ void MainWindow::layoutControls() {
     }
     placeAccountNotice(*placed);
     placeKeyUpdateButton(*placed);
+    placeUpdateBand(*placed);
     layout_ = std::move(placed);
     RedrawWindow(hwnd_, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
@@ -63,6 +64,7 @@ void MainWindow::paintPremiumWindow() {
         }
     }
     paintAccountNotice(dc);
+    paintUpdateBand(dc);
     {
         platform::SelectScope brush(dc, theme_.brushAccent());
         platform::SelectScope pen(dc, theme_.penAccent());

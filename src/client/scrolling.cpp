@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "build_settings.h"
 #include "client/main_window.h"
 #include "client/window_text.h"
 #include "core/account/account_view.h"
@@ -83,6 +84,10 @@ LayoutInput MainWindow::layoutInput() const {
     in.warningShown = shownWarning_.alert != AccountAlert::none;
     in.staleShown = staleShown_;
     in.inlineActionShown = keyUpdateOffered_;
+    const UpdateBand update = updateBand(updateState_, settings::kClientVersion);
+    in.updateShown = update.shown;
+    in.updateNotesShown = update.shown && !update.notes.empty();
+    in.checkUpdatesShown = updateKey_.has_value();
     // The widths do not depend on the heights: one pass finds them.
     const auto widths = layoutClient(in);
     if (!widths) return in;

@@ -66,7 +66,7 @@ int installExitCode(const Error& error) {
     return kSetupWriteFailed;
 }
 
-int runInstallFlow(bool silent) {
+int runInstallFlow(bool silent, bool startClient) {
     if (!silent && msg(kInstallQuestion, kAskStyle) != kAnswerYes) return kSetupCancelled;
     Status s = closeRunningClient();
     if (s) s = install();
@@ -74,8 +74,12 @@ int runInstallFlow(bool silent) {
         if (!silent) msg(std::string(kInstallFailed) + s.text(), kErrorStyle);
         return installExitCode(s.error());
     }
-    // A silent install is someone else's script: the Client starts when the user starts it.
-    if (silent) return kSetupDone;
+    // A silent install is someone else's script: the Client starts when the user
+    // starts it, unless the script is the Client's own updater, which has closed it.
+    if (silent) {
+        if (startClient) launchInstalled();
+        return kSetupDone;
+    }
     msg(kInstalled, kInfoStyle);
     launchInstalled();
     return kSetupDone;

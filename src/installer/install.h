@@ -14,8 +14,9 @@ void launchInstalled();
 // The setup's exit code for a failed install (core/setup_arguments.h).
 int installExitCode(const Error& error);
 // The whole flow as the user sees it, from the question to the Client's start; a
-// silent one asks nothing, shows nothing and starts nothing. A running Client is
-// asked to close first. Returns the setup's exit code.
-int runInstallFlow(bool silent);
+// silent one asks nothing, shows nothing and starts nothing (the Client, after a
+// successful install, when startClient). A running Client is asked to close first.
+// Returns the setup's exit code.
+int runInstallFlow(bool silent, bool startClient = false);
 
 }  // namespace tovi::installer

@@ -26,5 +26,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!request) return tovi::kSetupBadArgument;
     if (request->uninstall)
         return tovi::installer::runUninstallFlow(request->silent, request->disconnectAgents);
-    return tovi::installer::runInstallFlow(request->silent);
+    return tovi::installer::runInstallFlow(request->silent, request->startClient);
 }

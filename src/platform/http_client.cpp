@@ -37,9 +37,11 @@ Error timedOut() { return systemError(ERROR_WINHTTP_TIMEOUT); }
 
 // WinHTTP's time-outs bound single operations, so the time left of the one
 // deadline is applied again before every step. False once nothing is left.
-bool applyTimeLeft(HINTERNET request, Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+bool applyTimeLeft(HINTERNET request, Clock::time_point deadline,
+                   std::chrono::milliseconds stall = std::chrono::milliseconds{0}) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
+    if (stall.count() > 0) left = std::min<long long>(left, stall.count());
     const int ms = static_cast<int>(std::min<long long>(left, 0x7FFFFFFF));
     WinHttpSetTimeouts(request, ms, ms, ms, ms);
     DWORD wait = static_cast<DWORD>(ms);
@@ -102,21 +104,29 @@ void enableModernTls(HINTERNET session) {
     }
 }
 
-Status readBody(HINTERNET request, Clock::time_point deadline, std::size_t limit,
-                std::string& body) {
-    while (body.size() < limit) {
-        if (!applyTimeLeft(request, deadline)) return timedOut();
+Status readBody(HINTERNET request, Clock::time_point deadline, const HttpGetRequest& asked,
+                int status, std::string& body) {
+    const std::size_t limit = asked.maxBodyBytes;
+    std::size_t total = 0;
+    while (total < limit) {
+        if (!applyTimeLeft(request, deadline, asked.stallTimeout)) return timedOut();
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(request, &available)) return lastError();
         if (available == 0) return {};
         const DWORD want = static_cast<DWORD>(
-            std::min<std::size_t>({available, limit - body.size(), kReadChunk}));
+            std::min<std::size_t>({available, limit - total, kReadChunk}));
         const size_t start = body.size();
         body.resize(start + want);
         DWORD read = 0;
         if (!WinHttpReadData(request, body.data() + start, want, &read)) return lastError();
         body.resize(start + read);
         if (read == 0) return {};
+        total += read;
+        if (asked.onBody) {
+            const bool more = asked.onBody(status, std::string_view(body).substr(start));
+            body.clear();
+            if (!more) return systemError(ERROR_CANCELLED);
+        }
         // A server trickling bytes keeps every single read alive.
         if (Clock::now() >= deadline) return timedOut();
     }
@@ -228,12 +238,13 @@ Result<DWORD> statusCodeOf(HINTERNET request) {
 
 // Sends the request and waits for the response headers; a proxy that asks for a
 // login (407) gets the one from the proxy setting, once.
-Result<DWORD> sendAndReceive(HINTERNET request, Clock::time_point deadline, const ProxyLogin& login) {
+Result<DWORD> sendAndReceive(HINTERNET request, Clock::time_point deadline,
+                             std::chrono::milliseconds stall, const ProxyLogin& login) {
     for (bool loginSent = false;; loginSent = true) {
-        if (!applyTimeLeft(request, deadline)) return timedOut();
+        if (!applyTimeLeft(request, deadline, stall)) return timedOut();
         if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
             return lastError();
-        if (!applyTimeLeft(request, deadline)) return timedOut();
+        if (!applyTimeLeft(request, deadline, stall)) return timedOut();
         if (!WinHttpReceiveResponse(request, nullptr)) return lastError();
         Result<DWORD> status = statusCodeOf(request);
         if (!status || *status != HTTP_STATUS_PROXY_AUTH_REQ || loginSent || login.empty()) return status;
@@ -274,7 +285,7 @@ HttpResponse exchange(const HttpGetRequest& request, Clock::time_point deadline,
         HINTERNET req = hop->request.get();
         if (Status s = addHeaders(req, headers, policy.sendCredential()); !s)
             return failure(HttpOutcome::noResponse, s.error());
-        const Result<DWORD> status = sendAndReceive(req, deadline, login);
+        const Result<DWORD> status = sendAndReceive(req, deadline, request.stallTimeout, login);
         if (!status) return failure(HttpOutcome::noResponse, status.error());
 
         if (isRedirectStatus(static_cast<int>(*status))) {
@@ -290,7 +301,7 @@ HttpResponse exchange(const HttpGetRequest& request, Clock::time_point deadline,
         HttpResponse response;
         response.status = static_cast<int>(*status);
         bodyStarted = true;
-        if (Status read = readBody(req, deadline, request.maxBodyBytes, response.body); !read)
+        if (Status read = readBody(req, deadline, request, response.status, response.body); !read)
             return failure(HttpOutcome::bodyUnreadable, read.error());
         response.outcome = HttpOutcome::reply;
         return response;

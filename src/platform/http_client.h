@@ -5,7 +5,9 @@
 // rules of core/redirect_policy.h and one deadline for the whole exchange.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/error.h"
@@ -24,6 +26,16 @@ struct HttpGetRequest {
     std::vector<HttpHeader> headers;  // each replaces the stack's own value
     std::chrono::milliseconds timeout{12000};  // connection to the last byte of the body
     std::size_t maxBodyBytes = 16 * 1024 * 1024;  // the rest of a longer body is not read
+    // Zero: none. Otherwise no single step (connecting, waiting for the headers, one
+    // read) may take longer, so a server that stops sending ends the exchange long
+    // before the whole deadline.
+    std::chrono::milliseconds stallTimeout{0};
+    // When set, the body is handed to it piece by piece, with the reply's status,
+    // instead of being collected in HttpResponse::body; false stops the reading (the
+    // outcome is then bodyUnreadable with ERROR_CANCELLED). It runs on the exchange's
+    // own thread and may still be called after httpGet has returned at the deadline:
+    // whatever it captures must outlive that.
+    std::function<bool(int status, std::string_view piece)> onBody;
 };
 
 enum class HttpOutcome {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../support/scoped_registry_value.h"
+#include "../support/windows_terminal_model.h"
 #include "agent_world.h"
 #include "agents/launch_folders.h"
 #include "core/base/text.h"
@@ -145,32 +146,6 @@ TEST_F(LaunchTest, NoShortcutSearchesEveryCodexName) {
     EXPECT_EQ(runOf("explorer")["args"].size(), 1u);
 }
 
-// What Windows Terminal makes of the arguments it was given: "\;" read as ";", and
-// the words after the new tab's options joined again with blanks, quoting a word that
-// holds one.
-struct TerminalRun {
-    std::vector<std::string> options;
-    std::string tabLine;
-};
-
-TerminalRun readAsWindowsTerminal(const std::vector<std::string>& args) {
-    TerminalRun run;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg;
-        for (size_t k = 0; k < args[i].size(); ++k) {
-            if (args[i][k] == '\\' && k + 1 < args[i].size() && args[i][k + 1] == ';') continue;
-            arg += args[i][k];
-        }
-        if (i < 8) {
-            run.options.push_back(arg);
-            continue;
-        }
-        if (i > 8) run.tabLine += ' ';
-        run.tabLine += arg.find(' ') == std::string::npos ? arg : '"' + arg + '"';
-    }
-    return run;
-}
-
 // The agents' recent folders are the user's: each test keeps its own and puts the
 // user's back.
 class FolderLaunchTest : public LaunchTest {
@@ -227,7 +202,8 @@ TEST_P(TerminalLaunchTest, OpensTheAgentInANewWindowsTerminalWindow) {
     const auto run = runOf("wt");
     EXPECT_TRUE(std::filesystem::equivalent(platform::utf16(run["exe"].get<std::string>()),
                                             platform::utf16(terminal)));
-    const TerminalRun tab = readAsWindowsTerminal(run["args"].get<std::vector<std::string>>());
+    const auto tab =
+        tovi::testing_support::readAsWindowsTerminal(run["args"].get<std::vector<std::string>>());
     EXPECT_EQ(tab.options, (std::vector<std::string>{"-w", "new", "new-tab", "--title", c.title,
                                                      "--suppressApplicationTitle", "-d", folder}));
     const std::string agent = tovi::testing::pathText(
@@ -237,7 +213,7 @@ TEST_P(TerminalLaunchTest, OpensTheAgentInANewWindowsTerminalWindow) {
     if (std::string(c.program) == "claude") {
         expected = "C:\\windows\\system32\\cmd.exe /d /e:ON /v:OFF /s /c \"\"" + agent + "\"\"";
     }
-    EXPECT_EQ(asciiLower(tab.tabLine), asciiLower(expected));
+    EXPECT_EQ(asciiLower(tab.commandLine), asciiLower(expected));
     EXPECT_EQ(std::filesystem::path(platform::utf16(run["cwd"].get<std::string>())),
               std::filesystem::path(platform::utf16(folder)));
     EXPECT_EQ(run["key_variable"], "tovi-key-from-this-run");

@@ -335,6 +335,19 @@ TEST(SilentInstallTest, InstallsWithoutAWindowAndDoesNotStartTheClient) {
     }
 }
 
+// The Client's updater runs the new setup silently and has closed itself: the setup
+// starts the installed Client when it is done, and only then.
+TEST(SilentInstallTest, TheUpdatersSwitchStartsTheInstalledClient) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/S", "--update"}, {"--UPDATE", "--silent"}}) {
+        SCOPED_TRACE(arguments.front());
+        SetupWorld world;
+        EXPECT_EQ(runUnattended(setupExecutable(), arguments), DWORD{kSetupDone});
+        expectInstalledInto(world.installFolder(), setupExecutable());
+        EXPECT_TRUE(clientRunsFrom(world.installFolder()));
+    }
+}
+
 // A silent run with anything it does not know changes nothing and says so in its code.
 TEST(SilentInstallTest, AnUnknownArgumentChangesNothing) {
     const std::vector<std::vector<std::string>> commandLines = {{"/S", "/D=C:\\elsewhere"},
@@ -342,7 +355,9 @@ TEST(SilentInstallTest, AnUnknownArgumentChangesNothing) {
                                                                 {"--uninstall", "--silent", "now"},
                                                                 {"/s", "--Verbose"},
                                                                 // Only an uninstall takes agents off.
-                                                                {"/S", "--disconnect-agents"}};
+                                                                {"/S", "--disconnect-agents"},
+                                                                // A removal starts no Client.
+                                                                {"/S", "--uninstall", "--update"}};
     for (const auto& arguments : commandLines) {
         SCOPED_TRACE(arguments.back());
         SetupWorld world;

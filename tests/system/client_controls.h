@@ -1,8 +1,9 @@
 #pragma once
 // The Client's window as another process finds it: its class, and its children in
 // z-order, which EnumChildWindows follows and Tab walks. That is the creation order,
-// but for the account warning and its button, which stand where the page shows
-// them: after the header, above the key card, and the inline message's button,
+// but for the update check button, the update band's controls, the account warning
+// and its button, which stand where the page shows them: after the header, above the
+// key card, and the inline message's button,
 // which follows that message. Labels carry no command id; this
 // order is the one way to tell them apart.
 #include <cstddef>
@@ -12,12 +13,17 @@ namespace tovi::uitest {
 inline constexpr char kWindowClass[] = "ToviHubMainWindowV3";
 
 // The window's children in that order; row r's controls follow at kFirstRow + 6·r.
-// The account warning, its button and the inline message's button are hidden
-// until needed.
+// The update band's controls, the account warning, its button and the inline
+// message's button are hidden until needed; the check button in a build without an
+// updater always.
 enum ClientControl : size_t {
     kTitle,
     kTagline,
     kVersion,
+    kCheckUpdates,  // «Проверить обновления»
+    kUpdateText,
+    kUpdateNotes,
+    kUpdateAction,  // «Обновить» or «Повторить»
     kWarningText,
     kWarningAction,
     kKeyTitle,

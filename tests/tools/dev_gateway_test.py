@@ -187,6 +187,13 @@ class DevGatewayTest(unittest.TestCase):
         self.assertTrue(refused)
         self.assertTrue(all(e["status"] == 401 for e in refused), refused)
 
+    def test_no_update_is_offered(self):
+        # `make run` keeps the Client it installed: the updater finds nothing here.
+        for path in ("/tovihub/update", "/tovihub/update/setup.exe"):
+            with self.subTest(path=path):
+                code, _ = self.get(path, {})
+                self.assertEqual(code, 404)
+
     def test_other_posts_are_not_found(self):
         for path in ("/v1/completions", "/v1/messages/count_tokens", "/tovihub/status"):
             with self.subTest(path=path):

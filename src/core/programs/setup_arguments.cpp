@@ -38,12 +38,16 @@ Result<SetupRequest> parseSetupArguments(const std::vector<std::string>& args) {
             request.uninstall = true;
         } else if (sameSwitch(arg, kDisconnectAgentsSwitch)) {
             request.disconnectAgents = true;
+        } else if (sameSwitch(arg, kUpdateSwitch)) {
+            request.startClient = true;
         } else if (!isSilentSwitch(arg)) {
             return refused(arg);
         }
     }
     // An install has no agents to take off: the switch there is a mistake in the script.
     if (request.disconnectAgents && !request.uninstall) return refused(kDisconnectAgentsSwitch);
+    // A removal has no Client to start afterwards.
+    if (request.startClient && request.uninstall) return refused(kUpdateSwitch);
     return request;
 }
 

@@ -23,19 +23,25 @@ inline constexpr char kUninstallSwitch[] = "--uninstall";
 // A silent uninstall takes the agents off the gateway and deletes the key's copies
 // only when asked to with this switch.
 inline constexpr char kDisconnectAgentsSwitch[] = "--disconnect-agents";
+// A silent install that starts the installed Client when it is done: the Client's
+// own updater runs the new setup with it and closes.
+inline constexpr char kUpdateSwitch[] = "--update";
 
 struct SetupRequest {
     bool uninstall = false;
     bool silent = false;
     // Silent uninstall only; an interactive one asks the user instead.
     bool disconnectAgents = false;
+    // Silent install only: start the Client once it is installed.
+    bool startClient = false;
 };
 
 // Reads the arguments after the program's name. Without a silent switch the setup
 // is as tolerant as a double click needs: "--uninstall" as the first argument
 // uninstalls, anything else installs and further arguments are ignored. With one,
 // nobody is there to see a mistake, so every argument must be a known switch, in
-// any order, and "--disconnect-agents" only goes with "--uninstall"; anything else
+// any order, "--disconnect-agents" only goes with "--uninstall" and "--update" only
+// without it; anything else
 // is an error whose code is kSetupBadArgument.
 Result<SetupRequest> parseSetupArguments(const std::vector<std::string>& args);
 

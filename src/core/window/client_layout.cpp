@@ -79,8 +79,11 @@ void scrollPage(ClientLayout& L, int dy) {
         for (Box* b : {&r.name, &r.status, &r.connect, &r.launch, &r.install, &r.more})
             shift(*b, -dy);
     }
-    for (Box* b : {&L.warningText, &L.warningAction, &L.staleNote, &L.inlineAction}) shift(*b, -dy);
-    for (Edges* e : {&L.keyCard, &L.metricsCard, &L.appsCard, &L.accentBar, &L.warningBand})
+    for (Box* b : {&L.warningText, &L.warningAction, &L.staleNote, &L.inlineAction, &L.updateText,
+                   &L.updateNotes, &L.updateAction, &L.checkUpdates})
+        shift(*b, -dy);
+    for (Edges* e : {&L.keyCard, &L.metricsCard, &L.appsCard, &L.accentBar, &L.warningBand,
+                     &L.updateBand})
         shift(*e, -dy);
     for (Edges& e : L.rowEdges) shift(e, -dy);
 }
@@ -117,7 +120,9 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
     // The warning band takes the key card's place at the top of the page, which is
     // in view at every window size, and the cards move down by its height.
     // A title taller than designed takes the room under the tagline first.
-    const int bandTop = std::max(v(68, 82), taglineTop + taglineH);
+    const int updateTop = std::max(v(68, 82), taglineTop + taglineH);
+    const int updateH = in.updateNotesShown ? s(64) : s(44);
+    const int bandTop = updateTop + (in.updateShown ? updateH + G : 0);
     const int bandH = s(44);
     const int KT = bandTop + (in.warningShown ? bandH + G : 0);
     // The key card's left column moves down below a wrapped hint, its right column
@@ -161,9 +166,12 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
 
     // Header, on the window background.
     L.title = place(M + s(14), v(12, 18), W - 2 * M - s(220), titleH);
-    L.tagline = place(M + s(14), taglineTop, W - 2 * M - s(180), taglineH);
+    // The tagline leaves room beside it for the check button under the version.
+    L.tagline = place(M + s(14), taglineTop, W - 2 * M - s(in.checkUpdatesShown ? 224 : 180), taglineH);
     L.version = place(W - M - s(210), v(20, 27), s(210), v(20, 22));
     L.accentBar = {s(28), s(25), s(34), s(61)};
+    // Right-aligned under the version, beside the tagline.
+    if (in.checkUpdatesShown) L.checkUpdates = place(W - M - s(200), v(44, 53), s(200), v(22, 24));
 
     // Key card.
     L.keyCard = {M, KT, W - M, KT + KH};
@@ -192,6 +200,19 @@ std::optional<ClientLayout> layoutClient(const LayoutInput& in) {
         const int textX = M + s(16);
         const int textH = s(22);
         L.warningText = place(textX, bandTop + (bandH - textH) / 2, actionX - s(12) - textX, textH);
+    }
+
+    if (in.updateShown) {
+        L.updateBand = {M, updateTop, W - M, updateTop + updateH};
+        const int actionW = s(180);
+        const int actionH = s(30);
+        const int actionX = W - M - s(8) - actionW;
+        L.updateAction = place(actionX, updateTop + (s(44) - actionH) / 2, actionW, actionH);
+        const int textX = M + s(16);
+        const int textH = s(22);
+        L.updateText = place(textX, updateTop + (s(44) - textH) / 2, actionX - s(12) - textX, textH);
+        if (in.updateNotesShown)
+            L.updateNotes = place(textX, updateTop + s(38), W - M - s(16) - textX, s(20));
     }
 
     // Figures card: four columns of caption over value.

@@ -47,6 +47,14 @@ struct ClientLayout {
     // text and the button that acts on it. All empty while no warning is shown.
     Edges warningBand;
     Box warningText, warningAction;
+    // The update band: between the header and the account warning, with its text, the
+    // release notes under it when there are any, and its button. All empty while no
+    // update band is shown.
+    Edges updateBand;
+    Box updateText, updateNotes, updateAction;
+    // «Проверить обновления», under the version in the header; an empty box in a
+    // build without an updater.
+    Box checkUpdates;
     // "обновлено в …" under the figures while they are older than the last try;
     // an empty box while they are not.
     Box staleNote;
@@ -109,6 +117,11 @@ struct LayoutInput {
     int figureTextHeight = 0;  // the tallest of the four figures
     int appsHintTextHeight = 0;
     int rowStatusTextHeight = 0;  // the tallest of the rows' states
+    // The update band is shown (it pushes the warning band and the cards down), with
+    // a second line for the release notes, and the check button under the version.
+    bool updateShown = false;
+    bool updateNotesShown = false;
+    bool checkUpdatesShown = false;
 };
 
 // Every control's box. Nothing when the area is empty. Boxes are what the window

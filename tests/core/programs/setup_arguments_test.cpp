@@ -12,6 +12,7 @@ struct ArgumentsCase {
     bool uninstall;
     bool silent;
     bool disconnectAgents = false;
+    bool startClient = false;
 };
 
 class SetupArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
@@ -27,6 +28,7 @@ TEST_P(SetupArgumentsTest, SelectsTheFlowOrRefuses) {
     EXPECT_EQ(request->uninstall, c.uninstall);
     EXPECT_EQ(request->silent, c.silent);
     EXPECT_EQ(request->disconnectAgents, c.disconnectAgents);
+    EXPECT_EQ(request->startClient, c.startClient);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"silent_uninstall_misspelt", {"--silent", "--uninstal"}, false, false, false},
         // Only ASCII letters fold: the Cyrillic "С" is no "s".
         ArgumentsCase{"cyrillic_s", {"/\xD0\xA1", "/S"}, false, false, false},
-        ArgumentsCase{"silent_empty_argument", {"/S", ""}, false, false, false}),
+        ArgumentsCase{"silent_empty_argument", {"/S", ""}, false, false, false},
+        // The updater's switch: a silent install that starts the Client afterwards.
+        ArgumentsCase{"update", {"/S", "--update"}, true, false, true, false, true},
+        ArgumentsCase{"update_first_any_case", {"--UPDATE", "--silent"}, true, false, true, false, true},
+        ArgumentsCase{"update_uninstall", {"/S", "--update", "--uninstall"}, false, false, false},
+        // Without a silent switch it is one more ignored argument of a double click.
+        ArgumentsCase{"interactive_update", {"--update"}, true, false, false}),
     [](const testing::TestParamInfo<ArgumentsCase>& named) {
         return std::string(named.param.name);
     });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/windows_terminal_model.h"
 #include "core/programs/command_line.h"
 
 namespace tovi {
@@ -56,41 +57,6 @@ Args splitStandard(std::string_view line) {
     }
 }
 
-// What Windows Terminal makes of its arguments, by its documented rules: a ";" that no
-// "\" precedes would start another command (none may); "\;" becomes ";"; the words
-// after the new tab's options are joined again with blanks, a word holding a blank
-// put in quotes.
-struct TerminalTab {
-    Args options;  // everything before the tab's command line, unescaped
-    std::string commandLine;
-};
-
-TerminalTab readAsWindowsTerminal(const Args& argv) {
-    // Its delimiter: a ";" first, or after any character but "\".
-    const auto splits = [](const std::string& arg) {
-        for (size_t k = 0; k < arg.size(); ++k) {
-            if (arg[k] == ';' && (k == 0 || arg[k - 1] != '\\')) return true;
-        }
-        return false;
-    };
-    TerminalTab tab;
-    for (size_t i = 1; i < argv.size(); ++i) {
-        EXPECT_FALSE(splits(argv[i])) << "splits at: " << argv[i];
-        std::string arg;
-        for (size_t k = 0; k < argv[i].size(); ++k) {
-            if (argv[i][k] == '\\' && k + 1 < argv[i].size() && argv[i][k + 1] == ';') continue;
-            arg += argv[i][k];
-        }
-        if (i < 9) {
-            tab.options.push_back(arg);
-            continue;
-        }
-        if (i > 9) tab.commandLine += ' ';
-        tab.commandLine += arg.find(' ') == std::string::npos ? arg : '"' + arg + '"';
-    }
-    return tab;
-}
-
 // The line an agent program runs with, in a console of its own or in the tab.
 std::string agentLine(const std::string& program) {
     if (!isBatchFile(program)) return quoteWindowsArgument(program);
@@ -138,7 +104,9 @@ TEST(TerminalCommandTest, EveryAgentKindReachesItsTabAsItIsInAnyFolder) {
             const Args argv = splitStandard(line);
             ASSERT_GT(argv.size(), 9u) << line;
             EXPECT_EQ(argv[0], R"(C:\Users\Иван Петров\AppData\Local\Microsoft\WindowsApps\wt.exe)");
-            const TerminalTab tab = readAsWindowsTerminal(argv);
+            const auto tab =
+                testing_support::readAsWindowsTerminal(Args(argv.begin() + 1, argv.end()));
+            EXPECT_FALSE(tab.splits) << line;
             EXPECT_EQ(tab.options, (Args{"-w", "new", "new-tab", "--title", "Claude Code",
                                          "--suppressApplicationTitle", "-d", folder}))
                 << line;
