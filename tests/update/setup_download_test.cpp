@@ -63,7 +63,7 @@ Download download(const std::string& scenario, std::uint64_t announced = kSize) 
 class SetupDownloadTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!gw::available()) GTEST_SKIP() << "no test gateway";
+        ASSERT_TRUE(gw::available()) << "the test gateway is not running (tools/with-test-gateway.sh)";
         ASSERT_TRUE(gw::trustTestCa());
     }
 };

@@ -55,7 +55,7 @@ TEST(EcdsaVerifyTest, AcceptsOpensslsSignatureAndNothingElse) {
 class UpdateCheckTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!gw::available()) GTEST_SKIP() << "no test gateway";
+        ASSERT_TRUE(gw::available()) << "the test gateway is not running (tools/with-test-gateway.sh)";
         ASSERT_TRUE(gw::trustTestCa());
         platform::HttpGetRequest get;
         get.url = "http://127.0.0.1:" + std::to_string(gw::httpPort()) + "/_update_key";
