@@ -29,12 +29,9 @@ Status openWithExplorer(const std::string& target) {
 // folder too.
 void openInWindowsTerminal(platform::PreparedCommand& command, const std::string& terminal,
                            const std::string& title) {
-    // A batch file's line names cmd.exe alone; the tab gets its full path, as the
-    // console would have started it.
-    std::string tabLine = command.commandLine;
-    constexpr std::string_view kCmd = "cmd.exe ";
-    if (tabLine.compare(0, kCmd.size(), kCmd) == 0)
-        tabLine = quoteWindowsArgument(command.program) + tabLine.substr(kCmd.size() - 1);
+    // The tab starts its line by its first word, so that word names the program the
+    // console would have started (a batch file's line names cmd.exe alone).
+    const std::string tabLine = withProgramWord(command.commandLine, command.program);
     command.commandLine =
         windowsTerminalCommandLine(terminal, title, command.workingFolder, tabLine);
     command.program = terminal;

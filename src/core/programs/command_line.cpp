@@ -76,6 +76,17 @@ std::string windowsCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
+std::string withProgramWord(std::string_view commandLine, std::string_view program) {
+    std::size_t end = 0;
+    if (!commandLine.empty() && commandLine[0] == '"') {
+        const std::size_t close = commandLine.find('"', 1);
+        end = close == std::string_view::npos ? commandLine.size() : close + 1;
+    } else {
+        end = std::min(commandLine.find_first_of(" \t"), commandLine.size());
+    }
+    return quoteWindowsArgument(program) + std::string(commandLine.substr(end));
+}
+
 bool isBatchFile(std::string_view path) {
     const size_t dot = path.rfind('.');
     if (dot == std::string_view::npos || path.find_first_of("\\/", dot) != std::string_view::npos)

@@ -18,6 +18,11 @@ std::string quoteWindowsArgument(std::string_view arg);
 // Every argument quoted by that rule, joined with blanks.
 std::string windowsCommandLine(const std::vector<std::string>& args);
 
+// The same command line with its first word (the program, read as CreateProcess and
+// CommandLineToArgvW read it: up to the closing quote when quoted, else up to the first
+// blank or tab) replaced by program, quoted by the rule above; the rest as it stands.
+std::string withProgramWord(std::string_view commandLine, std::string_view program);
+
 // True when the path's extension (from its last full stop, with no separator after
 // it) is ".cmd" or ".bat" in any letter case.
 bool isBatchFile(std::string_view path);

@@ -39,6 +39,26 @@ struct BatchCase {
     bool batch;
 };
 
+TEST(CommandLineTest, TheProgramWordIsReplacedAndTheRestKept) {
+    struct Case {
+        const char* line;
+        const char* program;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"(cmd.exe /d /s /c ""C:\a b\x.cmd"")", R"(C:\windows\system32\cmd.exe)",
+         R"(C:\windows\system32\cmd.exe /d /s /c ""C:\a b\x.cmd"")"},
+        {R"("C:\Program Files\codex.exe" --x "a b")", R"(C:\Program Files\codex.exe)",
+         R"("C:\Program Files\codex.exe" --x "a b")"},
+        {"codex\t--x", R"(C:\Tools\codex.exe)", "C:\\Tools\\codex.exe\t--x"},
+        {"codex", R"(C:\a b\codex.exe)", R"("C:\a b\codex.exe")"},
+        {R"("C:\open quote)", "x.exe", "x.exe"},
+        {"", "x.exe", "x.exe"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withProgramWord(c.line, c.program), c.expected) << c.line;
+}
+
 TEST(CommandLineTest, RecognisesBatchFilesByTheirLastExtension) {
     const BatchCase cases[] = {
         {R"(C:\npm\npm.cmd)", true},   {R"(C:\npm\NPM.CMD)", true},
